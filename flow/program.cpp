@@ -1,0 +1,62 @@
+// Start-up and the menu.
+#include <algorithm>
+
+#include "flow/flow.h"
+#include "game/records.h"
+#include "platform/frontend.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+
+void TogglePlayer(int16_t player) {
+  Players[player].isComputer = static_cast<int8_t>(~Players[player].isComputer);
+  ShowPlayerKind(player);
+}
+
+void InitScreen() {
+  SeedFromClock();
+  Players[1].isComputer = 0;
+  Players[2].isComputer = 0;
+  std::copy(MovePriorityTable.begin(), MovePriorityTable.end(), MovePriority);
+  DrawScreenFrame();
+}
+
+void RunMenu() {
+  for (;;) {
+    ShowKeyHelp();
+    for (;;) {
+      if (CloseRequested()) return;
+      int32_t k = KeyHit();
+      if (k == 49) {
+        TogglePlayer(1);
+      } else if (k == 50) {
+        TogglePlayer(2);
+      } else if (k == 13) {
+        PlayGame();
+        if (QuitRequested != 0) return;
+        break;  // the menu again, from its key help
+      } else if (k == 27) {
+        return;
+      }
+    }
+  }
+}
+
+void ProgramMain() {
+  ZeroRecords();
+  SetTitle("ZAVRO Othello");
+  InitScreen();
+  RunMenu();
+}
+
+int RunProgram(platform::FrontEnd& frontEnd) {
+  struct Binding {
+    explicit Binding(platform::FrontEnd& f) { platform::Bind(f); }
+    ~Binding() { platform::Unbind(); }
+  } binding(frontEnd);
+  try {
+    ProgramMain();
+  } catch (const platform::ProgramEnd&) {
+    // Asked to end at once: nothing more is drawn.
+  }
+  return 0;
+}
