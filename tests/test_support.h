@@ -2,10 +2,15 @@
 // back what it drew.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "flow/flow.h"
+#include "game/records.h"
 #include "platform/frontend.h"
+#include "platform/platform.h"
 #include "platform/scripted/scripted_frontend.h"
 
 namespace testing_support {
@@ -30,6 +35,119 @@ inline std::string Text(const platform::TextScreen& s, int row, int first = 1, i
   std::string out;
   for (int c = first; c <= last; ++c) out += static_cast<char>(s.At(row, c).ch);
   return out;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// A scripted front end bound to the platform, with every record zeroed, for
+// calling the game's routines directly. Unbinds when it goes.
+struct BoundPlatform {
+  platform::ScriptedFrontEnd fe;
+  BoundPlatform() {
+    platform::Bind(fe);
+    ZeroRecords();
+  }
+  ~BoundPlatform() { platform::Unbind(); }
+  BoundPlatform(const BoundPlatform&) = delete;
+  BoundPlatform& operator=(const BoundPlatform&) = delete;
+};
+
+// Every cell that PrintText or ClearScreen writes while it lives, in order.
+struct WriteRecorder {
+  struct Write {
+    int row, col;
+    platform::Cell cell;
+  };
+  std::vector<Write> writes;
+  WriteRecorder() {
+    platform::SetWriteObserver([this](int row, int col, platform::Cell cell) {
+      writes.push_back({row, col, cell});
+    });
+  }
+  ~WriteRecorder() { platform::SetWriteObserver(nullptr); }
+  WriteRecorder(const WriteRecorder&) = delete;
+  WriteRecorder& operator=(const WriteRecorder&) = delete;
+};
+
+// Code page 437 codes for a UTF-8 text made of ASCII and the glyphs the game
+// draws: box drawing, the two smiling faces and the small dot. Any other
+// character becomes '?'.
+inline std::string Cp437(std::string_view utf8) {
+  struct Glyph {
+    char32_t unicode;
+    unsigned char code;
+  };
+  static constexpr Glyph kGlyphs[] = {
+      {0x263A, 1},   {0x263B, 2},   {0x2502, 179}, {0x2562, 182}, {0x2551, 186}, {0x2557, 187},
+      {0x255D, 188}, {0x2500, 196}, {0x253C, 197}, {0x255F, 199}, {0x255A, 200}, {0x2554, 201},
+      {0x2550, 205}, {0x256C, 206}, {0x2567, 207}, {0x2564, 209}, {0x2219, 249}};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += static_cast<size_t>(extra) + 1;
+    char code = '?';
+    if (cp < 0x80) code = static_cast<char>(cp);
+    for (const Glyph& g : kGlyphs)
+      if (g.unicode == cp) code = static_cast<char>(g.code);
+    out += code;
+  }
+  return out;
+}
+
+// Board positions as eight rows (row 1 first) of eight characters:
+// '.' CellEmpty, '*' CellHint, 'X' CellBlack, 'O' CellWhite.
+using BoardPicture = std::array<std::string_view, 8>;
+
+inline uint8_t CellFromChar(char c) {
+  switch (c) {
+    case '*': return CellHint;
+    case 'X': return CellBlack;
+    case 'O': return CellWhite;
+    default: return CellEmpty;
+  }
+}
+
+inline char CharFromCell(uint8_t code) { return ".*XO"[code & 3]; }
+
+// Writes the 64 squares; the ring is left as it is.
+inline void LoadBoard(const BoardPicture& rows) {
+  for (int16_t r = 0; r < 8; ++r)
+    for (int16_t c = 0; c < 8; ++c) Board(r, c) = CellFromChar(rows[r][c]);
+}
+
+// The 64 squares in the same notation, one string per row.
+inline std::vector<std::string> BoardRows() {
+  std::vector<std::string> rows;
+  for (int16_t r = 0; r < 8; ++r) {
+    std::string row;
+    for (int16_t c = 0; c < 8; ++c) row += CharFromCell(Board(r, c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+inline std::vector<std::string> PictureRows(const BoardPicture& rows) {
+  return std::vector<std::string>(rows.begin(), rows.end());
+}
+
+// Whether all 36 cells of the ring around the board read CellEmpty.
+inline bool RingEmpty() {
+  for (int16_t i = -1; i <= 8; ++i)
+    if (Board(-1, i) != CellEmpty || Board(8, i) != CellEmpty || Board(i, -1) != CellEmpty ||
+        Board(i, 8) != CellEmpty)
+      return false;
+  return true;
+}
+
+// The screen cell at the centre of board square (row, col).
+inline const platform::Cell& SquareCell(int row, int col) {
+  return platform::Screen().At(2 * row + 6, 4 * col + 15);
 }
 
 }  // namespace testing_support
