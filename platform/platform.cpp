@@ -238,7 +238,13 @@ void PrintTwoDigits(int value) {
 void SetTitle(std::string_view text) { platform::Front().SetTitle(text); }
 
 int32_t KeyHit() {
-  if (core.keys.empty()) platform::WaitStep(std::nullopt, true);
+  if (core.keys.empty()) {
+    platform::WaitStep(std::nullopt, true);
+    // Keys that arrived together with a close request stay queued: the game
+    // polls CloseRequested before every key it reads, and the request is to
+    // end the program before any of them is handled.
+    if (core.closePending) return 0;
+  }
   if (core.keys.empty()) return 0;
   int32_t code = core.keys.front();
   core.keys.pop_front();
