@@ -1,0 +1,44 @@
+#include "platform/terminal/colors.h"
+
+#include "platform/frontend.h"
+
+namespace platform::terminal {
+
+namespace {
+
+// The palette runs blue, green, cyan, red, magenta, brown, grey from 1; the
+// terminal's colours (and COLOR_*) run red, green, yellow, blue, magenta,
+// cyan, white.
+constexpr int kTerminalOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+ColorMode ChooseColorMode(const ColorCaps& caps) {
+  if (!caps.hasColors || caps.colors < 8 || caps.pairs < 2) return ColorMode::None;
+  if (caps.rgb && caps.colors >= (1 << 24)) return ColorMode::Direct;
+  if (caps.canChange && caps.colors >= kFirstOwnColor + 16) return ColorMode::Redefined;
+  if (caps.colors >= 16) return ColorMode::Sixteen;
+  return ColorMode::Eight;
+}
+
+CursesColor MapColor(int paletteIndex, ColorMode mode) {
+  int i = paletteIndex & 15;
+  switch (mode) {
+    case ColorMode::Direct: {
+      const Rgb& c = kPalette[static_cast<size_t>(i)];
+      int value = (c.r << 16) | (c.g << 8) | c.b;
+      // Values below 8 would be taken for the terminal's first eight
+      // colours; black one step up in blue looks the same and stays exact.
+      return {value < 8 ? 1 : value, false};
+    }
+    case ColorMode::Redefined: return {kFirstOwnColor + i, false};
+    case ColorMode::Sixteen: return {(i & 8) + kTerminalOrder[i & 7], false};
+    case ColorMode::Eight:
+    case ColorMode::None: return {kTerminalOrder[i & 7], (i & 8) != 0};
+  }
+  return {};
+}
+
+int ToCursesLevel(uint8_t channel) { return (channel * 1000 + 127) / 255; }
+
+}  // namespace platform::terminal

@@ -1,0 +1,480 @@
+#include "platform/terminal/terminal_frontend.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/terminal/colors.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/size_message.h"
+#include "platform/terminal/terminfo.h"
+
+namespace platform::terminal {
+
+namespace {
+
+// At most this many items are read from curses in one go; a paste flood is
+// taken in slices so that the screen keeps up.
+constexpr size_t kMaxBurst = 4096;
+
+enum class CursorLook : uint8_t { None, Block, Underline };
+
+// What a cell of the terminal shows, as last drawn.
+struct DrawnCell {
+  Cell cell;
+  CursorLook cursor = CursorLook::None;
+  bool valid = false;
+  friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
+};
+
+struct Glyph {
+  wchar_t ch = L' ';
+  attr_t attr = A_NORMAL;  // A_ALTCHARSET for a line-drawing character
+};
+
+// Whether the current locale can show a character in one cell.
+bool LocaleShows(char32_t u) {
+  if (u >= 0x20 && u < 0x7F) return true;
+  wchar_t w = static_cast<wchar_t>(u);
+  if (wcwidth(w) != 1) return false;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, w, &state) != static_cast<size_t>(-1);
+}
+
+chtype LineCharacter(Line line) {
+  switch (line) {
+    case Line::Vertical: return ACS_VLINE;
+    case Line::Horizontal: return ACS_HLINE;
+    case Line::TopLeft: return ACS_ULCORNER;
+    case Line::TopRight: return ACS_URCORNER;
+    case Line::BottomLeft: return ACS_LLCORNER;
+    case Line::BottomRight: return ACS_LRCORNER;
+    case Line::Cross: return ACS_PLUS;
+    case Line::TeeRight: return ACS_LTEE;
+    case Line::TeeLeft: return ACS_RTEE;
+    case Line::TeeDown: return ACS_TTEE;
+    case Line::TeeUp: return ACS_BTEE;
+    case Line::Block: return ACS_BLOCK;
+    case Line::Board: return ACS_CKBOARD;
+    case Line::Bullet: return ACS_BULLET;
+    case Line::None: break;
+  }
+  return ' ';
+}
+
+// The cursor's scan lines (0..31) as the terminal can show them: a block
+// when they cover at least half the cell, an underline otherwise, nothing
+// when the start is below the end.
+CursorLook CursorShape(int start, int end) {
+  if (start > end) return CursorLook::None;
+  return end - start + 1 >= 16 ? CursorLook::Block : CursorLook::Underline;
+}
+
+bool ValidString(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
+
+}  // namespace
+
+struct TerminalFrontEnd::Impl {
+  int in = STDIN_FILENO;
+  int out = STDOUT_FILENO;
+  int signalFd = -1;
+  termios shellModes{};
+  SCREEN* screen = nullptr;
+  bool active = false;
+
+  ColorMode colorMode = ColorMode::None;
+  std::array<CursesColor, 16> colors{};
+  std::unordered_map<uint64_t, int> pairs;
+  int nextPair = 1;
+  int lastPair = 0;
+  std::array<Glyph, 256> glyphs{};
+
+  TextScreen frame;
+  bool blinkOn = false;
+  bool haveFrame = false;
+  std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
+  bool tooSmall = false;
+  bool inputGone = false;
+
+  void Start();
+  void SetUpColors();
+  void SetUpGlyphs();
+  void ArmEmergencyRestore();
+  void Stop();
+
+  int PairFor(int fg, int bg);
+  void PutCell(int row, int col, const Cell& cell, CursorLook cursor);
+  void Render(bool full);
+  void DrawSizeMessage();
+  void CheckSize();
+  void Redraw(bool screenLost);
+  void Suspend();
+  void ComeBack();
+
+  bool HandleSignals(InputSink& sink);
+  bool ReadKeys(InputSink& sink);
+  void EndOfInput(InputSink& sink);
+};
+
+void TerminalFrontEnd::Impl::Start() {
+  if (!isatty(in)) throw TerminalError("standard input is not a terminal");
+  if (!isatty(out)) throw TerminalError("standard output is not a terminal");
+  if (std::string problem = ProbeTerminal(out); !problem.empty()) throw TerminalError(problem);
+  if (tcgetattr(in, &shellModes) != 0) throw TerminalError("cannot read the terminal's modes");
+
+  // Before curses starts, so that it leaves these signals to us.
+  signalFd = InstallSignalHandlers();
+
+  screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) throw TerminalError("curses cannot drive this terminal (TERM)");
+  set_term(screen);
+  active = true;
+
+  cbreak();  // not raw(): Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
+  noecho();
+  nonl();
+  noqiflush();  // an interrupt must not cut the screen's bytes short
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  curs_set(0);
+  // Esc is a key of its own here: wait only briefly for the rest of a
+  // sequence after it, unless the user has chosen a delay.
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  // Ctrl+S and Ctrl+Q are keys, not a way to freeze the screen.
+  termios modes{};
+  if (tcgetattr(in, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(in, TCSANOW, &modes);
+    def_prog_mode();
+  }
+
+  SetUpColors();
+  SetUpGlyphs();
+  ArmEmergencyRestore();
+  CheckSize();
+}
+
+void TerminalFrontEnd::Impl::SetUpColors() {
+  ColorCaps caps;
+  caps.hasColors = has_colors();
+  if (caps.hasColors && start_color() == OK) {
+    caps.canChange = can_change_color();
+    caps.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || ValidString(tigetstr("RGB"));
+    caps.colors = COLORS;
+    caps.pairs = COLOR_PAIRS;
+  } else {
+    caps.hasColors = false;
+  }
+  colorMode = ChooseColorMode(caps);
+  if (colorMode == ColorMode::Redefined) {
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& c = kPalette[static_cast<size_t>(i)];
+      if (init_extended_color(kFirstOwnColor + i, ToCursesLevel(c.r), ToCursesLevel(c.g),
+                              ToCursesLevel(c.b)) == ERR) {
+        colorMode = ColorMode::Sixteen;
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < 16; ++i) colors[static_cast<size_t>(i)] = MapColor(i, colorMode);
+  lastPair = colorMode == ColorMode::None ? 0 : COLOR_PAIRS - 1;
+}
+
+void TerminalFrontEnd::Impl::SetUpGlyphs() {
+  for (int code = 0; code < 256; ++code) {
+    Glyph& g = glyphs[static_cast<size_t>(code)];
+    char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
+    if (LocaleShows(u)) {
+      g = {static_cast<wchar_t>(u), A_NORMAL};
+      continue;
+    }
+    Fallback f = Cp437Fallback(static_cast<uint8_t>(code));
+    if (f.line != Line::None) {
+      chtype ch = LineCharacter(f.line);
+      g = {static_cast<wchar_t>(ch & A_CHARTEXT), static_cast<attr_t>(ch & A_ATTRIBUTES)};
+    } else {
+      g = {static_cast<wchar_t>(f.ascii), A_NORMAL};
+    }
+  }
+}
+
+// What a fatal signal sends to get the terminal back, like endwin() would.
+void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
+  std::string bytes = CapabilityBytes("sgr0");
+  if (colorMode != ColorMode::None) bytes += CapabilityBytes("op");
+  if (colorMode == ColorMode::Redefined) bytes += CapabilityBytes("oc");
+  bytes += CapabilityBytes("rmkx");
+  bytes += CapabilityBytes("cnorm");
+  bytes += CapabilityBytes("rmcup");
+  SetEmergencyRestore(out, bytes, shellModes);
+}
+
+void TerminalFrontEnd::Impl::Stop() {
+  if (!active) return;
+  active = false;
+  ClearEmergencyRestore();
+  endwin();
+  delscreen(screen);
+  screen = nullptr;
+}
+
+int TerminalFrontEnd::Impl::PairFor(int fg, int bg) {
+  uint64_t key =
+      (static_cast<uint64_t>(static_cast<uint32_t>(fg)) << 32) | static_cast<uint32_t>(bg);
+  if (auto it = pairs.find(key); it != pairs.end()) return it->second;
+  if (nextPair > lastPair || init_extended_pair(nextPair, fg, bg) == ERR) return 0;
+  pairs.emplace(key, nextPair);
+  return nextPair++;
+}
+
+void TerminalFrontEnd::Impl::PutCell(int row, int col, const Cell& cell, CursorLook cursor) {
+  const Glyph& g = glyphs[cursor == CursorLook::Block ? ' ' : cell.ch];
+  const CursesColor& fg = colors[cell.fg & 15];
+  const CursesColor& bg = colors[cell.bg & 15];
+  attr_t attr = g.attr;
+  if (fg.bold) attr |= A_BOLD;
+  // The cursor is drawn in the cell's foreground colour.
+  if (cursor == CursorLook::Block) attr |= A_REVERSE;
+  if (cursor == CursorLook::Underline) attr |= A_UNDERLINE;
+  int pair = colorMode == ColorMode::None ? 0 : PairFor(fg.number, bg.number);
+  wchar_t text[2] = {g.ch, L'\0'};
+  cchar_t cc{};
+  setcchar(&cc, text, attr, static_cast<short>(std::min(pair, SHRT_MAX)), &pair);
+  // The bottom-right cell reports an error (the cursor cannot move on), but
+  // it is drawn.
+  mvwadd_wch(stdscr, row, col, &cc);
+}
+
+void TerminalFrontEnd::Impl::Render(bool full) {
+  if (!active) return;
+  if (tooSmall) {
+    if (full) DrawSizeMessage();
+    wmove(stdscr, 0, 0);
+  } else {
+    CursorLook look = CursorLook::None;
+    if (frame.cursorVisible && frame.CursorOnScreen() && blinkOn)
+      look = CursorShape(frame.cursorStart, frame.cursorEnd);
+    for (int r = 0; r < kRows && haveFrame; ++r) {
+      for (int c = 0; c < kCols; ++c) {
+        bool here = look != CursorLook::None && r == frame.row - 1 && c == frame.col - 1;
+        DrawnCell want{frame.cells[r][c], here ? look : CursorLook::None, true};
+        DrawnCell& have = drawn[r][c];
+        if (full || want != have) {
+          PutCell(r, c, want.cell, want.cursor);
+          have = want;
+        }
+      }
+    }
+    // The terminal's own cursor stays hidden, parked on the print position
+    // (where the cursor is drawn when it is shown).
+    wmove(stdscr, std::clamp(frame.row, 1, kRows) - 1, std::clamp(frame.col, 1, kCols) - 1);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalFrontEnd::Impl::DrawSizeMessage() {
+  werase(stdscr);
+  std::vector<std::string> lines = WrapWords(SizeMessage(COLS, LINES), COLS);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i)
+    mvwaddnstr(stdscr, i, 0, lines[static_cast<size_t>(i)].c_str(), COLS);
+}
+
+void TerminalFrontEnd::Impl::CheckSize() {
+  winsize ws{};
+  if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resizeterm(ws.ws_row, ws.ws_col);
+  tooSmall = LINES < kRows || COLS < kCols;
+}
+
+// Draws everything again; screenLost: the terminal's contents are not what
+// curses thinks (after a stop or a size change), so they are cleared first.
+void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
+  if (!active) return;
+  if (screenLost) clearok(curscr, TRUE);
+  werase(stdscr);
+  for (auto& row : drawn) row.fill(DrawnCell{});
+  Render(true);
+}
+
+// Ctrl+Z: the terminal goes back to the shell while the program is stopped.
+void TerminalFrontEnd::Impl::Suspend() {
+  ClearEmergencyRestore();
+  endwin();
+  StopSelf();
+  ComeBack();
+}
+
+// The program runs on after a stop: take the terminal again.
+void TerminalFrontEnd::Impl::ComeBack() {
+  ArmEmergencyRestore();
+  CheckSize();
+  Redraw(true);
+}
+
+bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
+  unsigned bits = TakeSignals();
+  if (bits == 0) return false;
+  bool cameBack = false;
+  if ((bits & kSuspend) && !(bits & kHangUp)) {
+    Suspend();
+    cameBack = true;
+    bits |= TakeSignals();  // what arrived while stopped, and our own SIGCONT
+  }
+  if (bits & kHangUp) {
+    // The terminal is gone: end, and never wait for a key that cannot come.
+    inputGone = true;
+    sink.Close();
+    sink.InputGone();
+    return true;
+  }
+  bool delivered = false;
+  if (bits & (kInterrupt | kTerminate)) {
+    sink.Close();
+    delivered = true;
+  }
+  if (cameBack) return delivered;  // already drawn afresh
+  if (bits & kContinue) {
+    // Stopped and continued from outside: the shell may have had the
+    // terminal meanwhile, so take it again from scratch.
+    endwin();
+    ComeBack();
+  } else if (bits & kResize) {
+    CheckSize();
+    Redraw(true);
+  }
+  return delivered;
+}
+
+bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
+  std::vector<RawKey> burst;
+  for (size_t n = 0; n < kMaxBurst; ++n) {
+    wint_t ch = 0;
+    int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) break;
+    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) continue;  // sizes come from SIGWINCH
+    burst.push_back({kind == KEY_CODE_YES, static_cast<uint32_t>(ch)});
+  }
+  std::vector<int32_t> codes = DecodeKeys(burst);
+  for (int32_t code : codes) sink.Key(code);
+  return !codes.empty();
+}
+
+void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {
+  ReadKeys(sink);
+  inputGone = true;
+  sink.InputGone();
+}
+
+TerminalFrontEnd::TerminalFrontEnd() : impl_(std::make_unique<Impl>()) { impl_->Start(); }
+
+TerminalFrontEnd::~TerminalFrontEnd() { Restore(); }
+
+void TerminalFrontEnd::Restore() { impl_->Stop(); }
+
+void TerminalFrontEnd::SetTitle(std::string_view title) {
+  Impl& m = *impl_;
+  if (!m.active || tigetflag("hs") <= 0) return;
+  const char* to = tigetstr("tsl");
+  const char* from = tigetstr("fsl");
+  if (!ValidString(to) || !ValidString(from)) return;
+  // Shown as far as the locale allows; never a control code, nor the "$<"
+  // that putp would take for padding.
+  std::string text;
+  for (unsigned char code : title) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    char32_t u = Cp437ToUnicode(code);
+    size_t n = static_cast<size_t>(-1);
+    if (code >= 32 && code < 127 && code != '$') {
+      text += static_cast<char>(code);
+    } else if (code != '$' && LocaleShows(u) &&
+               (n = std::wcrtomb(bytes, static_cast<wchar_t>(u), &state)) !=
+                   static_cast<size_t>(-1)) {
+      text.append(bytes, n);
+    } else {
+      text += '?';
+    }
+  }
+  putp(to);
+  putp(text.c_str());
+  putp(from);
+}
+
+void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
+  Impl& m = *impl_;
+  m.frame = screen;
+  m.blinkOn = blinkOn;
+  bool first = !m.haveFrame;
+  m.haveFrame = true;
+  m.Render(first);
+}
+
+void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
+                                 InputSink& sink) {
+  Impl& m = *impl_;
+  if (m.inputGone || !m.active) {
+    sink.InputGone();
+    return;
+  }
+  for (;;) {
+    bool delivered = m.HandleSignals(sink);
+    if (m.inputGone) return;
+    delivered = m.ReadKeys(sink) || delivered;
+    if (delivered) return;
+
+    timespec timeout{};
+    timespec* wait = nullptr;  // none: until something happens
+    if (deadline) {
+      auto left = *deadline - Now();
+      if (left <= Clock::duration::zero()) return;
+      auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+      timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+      wait = &timeout;
+    }
+    pollfd fds[2] = {{m.signalFd, POLLIN, 0}, {m.in, POLLIN, 0}};
+    int n = ppoll(fds, 2, wait, nullptr);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "poll");
+    }
+    if (n == 0) return;  // the deadline
+    short terminal = fds[1].revents;
+    if (terminal & (POLLHUP | POLLERR | POLLNVAL)) {
+      m.EndOfInput(sink);
+      return;
+    }
+    if (terminal & POLLIN) {
+      // Readable with nothing to read: the end of the input.
+      int waiting = 0;
+      if (ioctl(m.in, FIONREAD, &waiting) == 0 && waiting == 0) {
+        m.EndOfInput(sink);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,48 @@
+#include "platform/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdlib>
+
+namespace platform::terminal {
+
+namespace {
+
+bool Present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
+
+std::string* collecting = nullptr;
+
+int Collect(int ch) {
+  collecting->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+}  // namespace
+
+std::string ProbeTerminal(int fd) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal type is unknown";
+  std::string name = term;
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != OK) {
+    if (status == -1) return "the terminal database (terminfo) cannot be found";
+    return "unknown terminal type \"" + name + "\" (TERM)";
+  }
+  bool usable = Present(tigetstr("cup")) && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!usable) return "the terminal type \"" + name + "\" (TERM) cannot place the cursor";
+  return {};
+}
+
+std::string CapabilityBytes(const char* name) {
+  const char* cap = tigetstr(name);
+  if (!Present(cap)) return {};
+  std::string bytes;
+  collecting = &bytes;
+  tputs(cap, 1, Collect);
+  collecting = nullptr;
+  return bytes;
+}
+
+}  // namespace platform::terminal
