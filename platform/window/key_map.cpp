@@ -1,0 +1,189 @@
+#include "platform/window/key_map.h"
+
+#include <string>
+
+#include "platform/window/vga_font.h"
+
+namespace window {
+
+namespace {
+
+constexpr int32_t Scan(int pcScanCode) { return 256 * pcScanCode; }
+
+constexpr int32_t kUp = Scan(72), kDown = Scan(80), kLeft = Scan(75), kRight = Scan(77);
+constexpr int32_t kHome = Scan(71), kEnd = Scan(79), kPageUp = Scan(73), kPageDown = Scan(81);
+constexpr int32_t kInsert = Scan(82), kDelete = Scan(83);
+
+// The character a shifted key types on a US keyboard.
+char ShiftedUs(char c) {
+  static constexpr std::string_view kPlain = "1234567890-=[]\\;',./`";
+  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
+  size_t i = kPlain.find(c);
+  return i == std::string_view::npos ? c : kShifted[i];
+}
+
+std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
+  switch (sc) {
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    default: break;
+  }
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
+    int digit = sc - SDL_SCANCODE_KP_1 + 1;
+    if (numLock) return '0' + digit;
+    static constexpr int32_t kMoves[9] = {kEnd,   kDown, kPageDown, kLeft,  0,
+                                          kRight, kHome, kUp,       kPageUp};
+    int32_t code = kMoves[digit - 1];
+    return code != 0 ? code : kOtherKeyBase + sc;  // 5 moves nowhere
+  }
+  if (sc == SDL_SCANCODE_KP_0) return numLock ? '0' : kInsert;
+  if (sc == SDL_SCANCODE_KP_PERIOD) return numLock ? '.' : kDelete;
+  return std::nullopt;
+}
+
+bool IsKeypad(SDL_Scancode sc) {
+  return (sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD);
+}
+
+// A key whose SDL keycode is the character it types unshifted.
+bool IsCharacterKey(SDL_Keycode sym) {
+  return (sym & SDLK_SCANCODE_MASK) == 0 && sym >= ' ' && sym != SDLK_DELETE;
+}
+
+}  // namespace
+
+std::optional<int32_t> PressCode(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
+  if (IsKeypad(sc)) return KeypadCode(sc, (mod & KMOD_NUM) != 0);
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_UP: return kUp;
+    case SDLK_DOWN: return kDown;
+    case SDLK_LEFT: return kLeft;
+    case SDLK_RIGHT: return kRight;
+    case SDLK_HOME: return kHome;
+    case SDLK_END: return kEnd;
+    case SDLK_PAGEUP: return kPageUp;
+    case SDLK_PAGEDOWN: return kPageDown;
+    case SDLK_INSERT: return kInsert;
+    case SDLK_DELETE: return kDelete;
+    default: break;
+  }
+  if (IsCharacterKey(sym)) {
+    bool shift = (mod & KMOD_SHIFT) != 0;
+    if (sym >= 'a' && sym <= 'z') {
+      if (mod & KMOD_CTRL) return sym - 'a' + 1;
+      bool upper = shift != ((mod & KMOD_CAPS) != 0);
+      return upper ? sym - 'a' + 'A' : sym;
+    }
+    if (sym < 127) return shift ? ShiftedUs(static_cast<char>(sym)) : sym;
+    if (auto code = Cp437FromUnicode(static_cast<char32_t>(sym))) return *code;
+  }
+  if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
+  return kOtherKeyBase + sc;
+}
+
+bool TextDecides(SDL_Scancode sc, SDL_Keycode sym, uint16_t /*mod*/) {
+  return !IsKeypad(sc) && IsCharacterKey(sym);
+}
+
+bool IsCloseChord(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
+  if (sym == SDLK_F4 && (mod & KMOD_ALT)) return true;
+  if ((sym == SDLK_PAUSE || sc == SDL_SCANCODE_PAUSE) && (mod & KMOD_CTRL)) return true;
+  return sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL;
+}
+
+std::vector<uint8_t> Cp437FromUtf8(std::string_view text) {
+  std::vector<uint8_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t extra;
+    char32_t cp;
+    if (b < 0x80) {
+      extra = 0, cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3, cp = b & 0x07;
+    } else {
+      ++i;  // a stray byte types nothing
+      continue;
+    }
+    size_t k = 1;
+    for (; k <= extra && i + k < text.size(); ++k) {
+      auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) break;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    i += k;
+    if (k <= extra) continue;  // cut short: nothing
+    if (cp >= 0x20 && cp < 0x7F) {
+      out.push_back(static_cast<uint8_t>(cp));
+    } else if (cp >= 0x80) {
+      if (auto code = Cp437FromUnicode(cp)) out.push_back(*code);
+    }
+  }
+  return out;
+}
+
+void KeyTranslator::Press(SDL_Scancode sc, int32_t code, std::vector<KeyInput>& out) {
+  if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) down_[sc] = code;
+  out.push_back({false, code});
+}
+
+void KeyTranslator::Flush(std::vector<KeyInput>& out) {
+  if (!pending_) return;
+  Pending p = *pending_;
+  pending_.reset();
+  Press(p.scancode, p.code, out);
+}
+
+void KeyTranslator::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool repeat,
+                         std::vector<KeyInput>& out) {
+  Flush(out);
+  if (IsCloseChord(sc, sym, mod)) {
+    // A held chord repeats; it asks once.
+    if (!repeat) out.push_back({true, 0});
+    return;
+  }
+  std::optional<int32_t> code = PressCode(sc, sym, mod);
+  if (!code) return;
+  pending_ = Pending{sc, *code, TextDecides(sc, sym, mod)};
+}
+
+void KeyTranslator::Text(std::string_view utf8, std::vector<KeyInput>& out) {
+  std::vector<uint8_t> chars = Cp437FromUtf8(utf8);
+  if (pending_) {
+    Pending p = *pending_;
+    pending_.reset();
+    // The text of a key that has its own code (the keypad) adds nothing.
+    if (p.textDecides && !chars.empty()) p.code = chars.front();
+    Press(p.scancode, p.code, out);
+    return;
+  }
+  // Text that no key press brought (an input method): each character is
+  // pressed and released at once.
+  for (uint8_t c : chars) {
+    out.push_back({false, c});
+    out.push_back({false, -static_cast<int32_t>(c)});
+  }
+}
+
+void KeyTranslator::Up(SDL_Scancode sc, std::vector<KeyInput>& out) {
+  Flush(out);
+  if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
+  if (down_[sc] != 0) out.push_back({false, -down_[sc]});
+  down_[sc] = 0;
+}
+
+}  // namespace window

@@ -1,0 +1,80 @@
+// How the window version turns SDL key events into the game's key codes.
+//
+// A press gives one code, the matching release its negative:
+//   - a character key: the code page 437 code of the character it types.
+//     The character comes from the SDL_TEXTINPUT event that follows the
+//     press when there is one (so the keyboard layout, Shift, Caps Lock and
+//     dead keys all count); otherwise from the key itself, with Shift and
+//     Caps Lock as on a US keyboard and Ctrl+letter giving 1..26.
+//   - Enter 13, Esc 27, Backspace 8, Tab 9.
+//   - the arrows and the keys above them: 256 x their PC scan code (up 18432,
+//     down 20480, left 19200, right 19712, Home 18176, End 20224, Page Up
+//     18688, Page Down 20736, Insert 20992, Delete 21248).
+//   - the numeric keypad: the codes of the matching main keys; with Num Lock
+//     off its digits are the arrow and Home/End/... keys.
+//   - every other key (Shift, Ctrl, Alt, the lock keys, the function keys,
+//     ...): 100000 + its SDL scancode, for example left Shift 100225.
+// Alt+F4 and Ctrl+Break (Pause with Ctrl, or the Cancel key) are close
+// requests, not keys. A release is the negative of the code that the key's
+// latest press gave, whatever the modifiers are by then; a release whose
+// press this window never saw gives nothing.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace window {
+
+constexpr int32_t kOtherKeyBase = 100000;
+
+// The code a press gives from the key alone, or nothing for a key SDL cannot
+// name. mod is SDL's modifier state (SDL_Keymod bits).
+std::optional<int32_t> PressCode(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
+
+// Whether the character of an SDL_TEXTINPUT that follows this press is the
+// code to give (a character key), rather than PressCode.
+bool TextDecides(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
+
+// Alt+F4, Ctrl+Break.
+bool IsCloseChord(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
+
+// The code page 437 codes of UTF-8 text, one per character the font can show.
+std::vector<uint8_t> Cp437FromUtf8(std::string_view text);
+
+// What the window hands the game: a key code, or a close request.
+struct KeyInput {
+  bool close = false;
+  int32_t code = 0;
+  friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+
+// Turns the SDL key events of one window, in the order they arrive, into
+// key codes and close requests. A press is held back until the next event
+// shows whether a text event belongs to it; call Flush when the event queue
+// is empty.
+class KeyTranslator {
+ public:
+  void Down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod, bool repeat,
+            std::vector<KeyInput>& out);
+  void Up(SDL_Scancode scancode, std::vector<KeyInput>& out);
+  void Text(std::string_view utf8, std::vector<KeyInput>& out);
+  void Flush(std::vector<KeyInput>& out);
+
+ private:
+  struct Pending {
+    SDL_Scancode scancode;
+    int32_t code;
+    bool textDecides;
+  };
+  void Press(SDL_Scancode scancode, int32_t code, std::vector<KeyInput>& out);
+
+  std::optional<Pending> pending_;
+  std::array<int32_t, SDL_NUM_SCANCODES> down_{};  // code of each held key's press, 0 if up
+};
+
+}  // namespace window

@@ -1,0 +1,52 @@
+// A reader for PSF1 console fonts: the 8-pixel-wide bitmap fonts of the
+// Linux console. A PSF1 file is a 4-byte header (magic 0x36 0x04, a mode
+// byte, the glyph height in bytes), the glyphs one byte per pixel row with
+// the leftmost pixel in the top bit, and, when the mode says so, a table that
+// lists the Unicode code points each glyph shows.
+//
+// The window version takes its 8 x 16 code page 437 font from such a file at
+// build time; the build embeds what this reader returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace window {
+
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 16;
+constexpr int kGlyphCount = 256;
+constexpr int kGlyphBytes = kGlyphCount * kGlyphHeight;  // 4096
+
+// Glyph g's pixel row y is glyphs[g * 16 + y]; bit 7 is the leftmost pixel.
+using GlyphBits = std::array<uint8_t, kGlyphBytes>;
+
+// One entry of a font's Unicode table: the glyph that shows code point cp.
+struct UnicodeGlyph {
+  char32_t cp;
+  uint8_t glyph;
+  friend bool operator==(const UnicodeGlyph&, const UnicodeGlyph&) = default;
+};
+
+struct PsfFont {
+  GlyphBits glyphs{};
+  // Sorted by code point, one entry per code point (the first glyph that
+  // lists it wins). Empty when the file has no table. Sequences of several
+  // code points for one glyph are left out.
+  std::vector<UnicodeGlyph> unicode;
+};
+
+struct PsfResult {
+  bool ok = false;
+  std::string error;  // what is wrong with the data, when !ok
+  PsfFont font;
+};
+
+// Reads a PSF1 font of exactly 256 glyphs of 8 x 16 pixels from the
+// uncompressed file contents.
+PsfResult ReadPsf1(std::span<const uint8_t> data);
+
+}  // namespace window

@@ -1,0 +1,61 @@
+// The window version's front end: a 640 x 400 SDL2 window that shows the
+// text screen in the 8 x 16 VGA font, scaled by whole factors when the
+// window is larger, and turns the keyboard and the window's close button
+// into key codes and close requests.
+//
+// Drawing is all in software: SDL's window surface, no OpenGL, so the
+// program stays small and single-threaded. Only cells that changed since
+// the previous frame are drawn again. Waiting for input blocks in
+// SDL_WaitEvent / SDL_WaitEventTimeout, which sleep on the X connection.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/window/key_map.h"
+#include "platform/window/text_renderer.h"
+
+namespace window {
+
+class WindowFrontEnd final : public platform::FrontEnd {
+ public:
+  // Starts SDL and makes the window, which stays hidden until the first
+  // frame is ready. On failure returns null and says why in error.
+  static std::unique_ptr<WindowFrontEnd> Open(std::string& error);
+  ~WindowFrontEnd() override;
+
+  void SetTitle(std::string_view title) override;
+  void Present(const platform::TextScreen& screen, bool blinkOn) override;
+  void WaitInput(std::optional<platform::Clock::time_point> deadline, bool idle,
+                 platform::InputSink& sink) override;
+
+ private:
+  explicit WindowFrontEnd(SDL_Window* window);
+
+  // Draws the whole picture and the black border into the window.
+  void DrawAll();
+  // Draws these areas of the picture (in picture pixels) into the window.
+  void DrawAreas(const std::vector<SDL_Rect>& areas);
+  bool Target(PixelTarget& target, Placement& place);
+  // Acts on one event; true when something went to the sink.
+  bool Handle(const SDL_Event& event, platform::InputSink& sink);
+  bool Deliver(platform::InputSink& sink);
+  // Takes every event already queued; true when something went to the sink.
+  bool Drain(platform::InputSink& sink);
+
+  SDL_Window* window_;
+  bool shown_ = false;
+  Picture picture_;
+  platform::TextScreen drawn_;
+  std::optional<DrawnCursor> drawnCursor_;
+  KeyTranslator keys_;
+  std::vector<KeyInput> input_;
+  bool logFirstFrame_ = false;
+};
+
+}  // namespace window
