@@ -105,6 +105,29 @@ bool HasLegalMove(const Grid& g, uint8_t mover) {
   return false;
 }
 
+// The position after mover plays (r, c): every bracketed line turned.
+Grid Play(Grid g, int r, int c, uint8_t mover) {
+  uint8_t other = mover == CellBlack ? CellWhite : CellBlack;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dy == 0 && dx == 0) continue;
+      int y = r + dy, x = c + dx;
+      while (y >= 0 && y < 8 && x >= 0 && x < 8 && g[y][x] == other) y += dy, x += dx;
+      if (y < 0 || y >= 8 || x < 0 || x >= 8 || g[y][x] != mover) continue;
+      for (y -= dy, x -= dx; y != r || x != c; y -= dy, x -= dx) g[y][x] = mover;
+    }
+  g[r][c] = mover;
+  return g;
+}
+
+// The discs alone: a hint is an empty square.
+Grid DiscsOf(Grid g) {
+  for (auto& row : g)
+    for (uint8_t& code : row)
+      if (code == CellHint) code = CellEmpty;
+  return g;
+}
+
 std::string TwoDigits(int n) {
   char text[8];
   std::snprintf(text, sizeof text, "%2d", n);
@@ -210,7 +233,8 @@ class Invariants {
     scoresShown_ = false;
     lastMode_ = ModeIdle;
     lastKind_ = {0, 0};
-    last_ = {};
+    lastDiscs_ = {};
+    lastTurn_ = 0;
   }
 
   // Everything drawn before the first wait belongs to the frame and the
@@ -265,7 +289,7 @@ class Invariants {
       lastKind_[p - 1] = flag;
     }
 
-    FollowGame(g, n);
+    FollowGame(g);
   }
 
   // Where the text cursor may blink when the screen is shown: after "Turn "
@@ -284,10 +308,12 @@ class Invariants {
     return what + " at row " + std::to_string(row) + ", column " + std::to_string(col);
   }
 
-  // From one wait to the next a game adds at most one disc, and a disc that
-  // is added turns at least one of the opponent's.
-  void FollowGame(const Grid& g, DiscCounts n) {
+  // From one wait to the next a game makes at most one move, and every
+  // move is a legal Othello move of the side to move, with every bracketed
+  // line turned.
+  void FollowGame(const Grid& g) {
     int8_t mode = GameState.mode;
+    Grid discs = DiscsOf(g);
     if (lastMode_ == ModeIdle && mode == ModePlaying) {
       ++tally.games;
       Grid start{};
@@ -295,32 +321,38 @@ class Invariants {
       start[3][4] = start[4][3] = CellBlack;
       if (g != start || GameState.turn != 1 || GameState.passCount != 0)
         Fail("a new game does not start from the initial position");
-    } else if (mode != ModeIdle) {
-      int added = n.Total() - last_.Total();
-      if (added == 1) {
-        ++tally.moves;
-        bool blackMoved = n.black > last_.black;
-        int turned = blackMoved ? last_.white - n.white : last_.black - n.black;
-        if (turned < 1 ||
-            (blackMoved ? n.black - last_.black : n.white - last_.white) != turned + 1)
-          Fail("a move did not turn the discs it placed");
-      } else if (added != 0 || n != last_) {
-        Fail("the discs changed by more than one move between two waits");
-      }
+    } else if (mode != ModeIdle && discs != lastDiscs_) {
+      int placed = 0, pr = 0, pc = 0;
+      for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+          if (lastDiscs_[r][c] == CellEmpty && discs[r][c] != CellEmpty) ++placed, pr = r, pc = c;
+      uint8_t mover = static_cast<uint8_t>(lastTurn_ + 1);
+      if (placed != 1) Fail("the discs changed by other than one move between two waits");
+      if (discs[pr][pc] != mover) Fail("a disc was placed for the side not to move");
+      if (!IsLegal(lastDiscs_, pr, pc, mover))
+        Fail("an illegal move at row " + std::to_string(pr) + ", column " + std::to_string(pc));
+      if (Play(lastDiscs_, pr, pc, mover) != discs)
+        Fail("a move turned other discs than it brackets");
+      ++tally.moves;
+    }
+    if (lastMode_ == ModePlaying && mode == ModeIdle) {
+      ++tally.gamesOver;
+      if (discs != g) Fail("hints are left on the board after game over");
     }
     if (lastMode_ == ModePlaying && mode == ModeSuspended) ++tally.suspensions;
     if (lastMode_ == ModeSuspended && mode == ModePlaying) ++tally.resumes;
     if (lastMode_ == ModeSuspended && mode == ModeIdle) ++tally.aborts;
-    if (lastMode_ == ModePlaying && mode == ModeIdle) ++tally.gamesOver;
     lastMode_ = mode;
-    last_ = n;
+    lastDiscs_ = discs;
+    lastTurn_ = GameState.turn;
   }
 
   bool frameDone_ = false;
   bool scoresShown_ = false;
   int8_t lastMode_ = ModeIdle;
   std::array<int8_t, 2> lastKind_{};
-  DiscCounts last_;
+  Grid lastDiscs_{};
+  int8_t lastTurn_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -342,8 +374,10 @@ class FloodFrontEnd final : public platform::FrontEnd {
     closeAt_.reset();
     mustEnd_ = false;
     // Now and then a run whose close request comes within its first events,
-    // often before the program has asked for one.
-    earlyClose_ = Chance(1.0 / 16) ? std::optional<uint64_t>(Uniform(0, 40)) : std::nullopt;
+    // half of them at the very first poll, before the program has asked for
+    // one: that ends it at once.
+    earlyClose_.reset();
+    if (Chance(1.0 / 8)) earlyClose_ = Chance(0.5) ? 0 : Uniform(1, 40);
     next_ = now_;
   }
 
