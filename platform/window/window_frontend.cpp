@@ -44,8 +44,15 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
-  // Only a desktop's display, never the console's graphics device.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // Only the desktop's display that the environment names, never the
+  // console's graphics device.
+  if (!HasEnv("WAYLAND_DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  } else if (!HasEnv("DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  } else {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -55,13 +55,19 @@ bool ReadPpm(const std::string& path, Image& img) {
     return static_cast<bool>(f >> v);
   };
   int maxval = 0;
-  if (magic != "P6" || !number(img.w) || !number(img.h) || !number(maxval) || maxval != 255) {
+  if (magic != "P6" || !number(img.w) || !number(img.h) || !number(maxval) ||
+      (maxval != 255 && maxval != 65535)) {
     return false;
   }
   f.get();
-  img.rgb.resize(3 * static_cast<size_t>(img.w) * img.h);
-  f.read(reinterpret_cast<char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size()));
-  return static_cast<bool>(f);
+  // 16-bit samples are big-endian; their high byte is the 8-bit value.
+  size_t bytes = maxval == 255 ? 1 : 2;
+  std::vector<uint8_t> raw(3 * bytes * static_cast<size_t>(img.w) * img.h);
+  f.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+  if (!f) return false;
+  img.rgb.resize(raw.size() / bytes);
+  for (size_t i = 0; i < img.rgb.size(); ++i) img.rgb[i] = raw[i * bytes];
+  return true;
 }
 
 uint32_t PaletteRgb(int i) {
