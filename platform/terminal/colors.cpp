@@ -27,9 +27,10 @@ CursesColor MapColor(int paletteIndex, ColorMode mode) {
     case ColorMode::Direct: {
       const Rgb& c = kPalette[static_cast<size_t>(i)];
       int value = (c.r << 16) | (c.g << 8) | c.b;
-      // Values below 8 would be taken for the terminal's first eight
-      // colours; black one step up in blue looks the same and stays exact.
-      return {value < 8 ? 1 : value, false};
+      // Terminal descriptions take numbers below 8, 16 or even 256 for the
+      // indexed colours. Black and blue are the only palette colours down
+      // there; a green level of 1 in 255 lifts them out and looks the same.
+      return {value < 256 ? value | 0x100 : value, false};
     }
     case ColorMode::Redefined: return {kFirstOwnColor + i, false};
     case ColorMode::Sixteen: return {(i & 8) + kTerminalOrder[i & 7], false};

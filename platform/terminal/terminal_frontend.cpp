@@ -396,20 +396,19 @@ void TerminalFrontEnd::Restore() { impl_->Stop(); }
 void TerminalFrontEnd::SetTitle(std::string_view title) {
   Impl& m = *impl_;
   if (!m.active || tigetflag("hs") <= 0) return;
-  const char* to = tigetstr("tsl");
-  const char* from = tigetstr("fsl");
-  if (!ValidString(to) || !ValidString(from)) return;
-  // Shown as far as the locale allows; never a control code, nor the "$<"
-  // that putp would take for padding.
+  std::string to = CapabilityBytes("tsl");
+  std::string from = CapabilityBytes("fsl");
+  if (to.empty() || from.empty()) return;
+  // Shown as far as the locale allows; never a control code.
   std::string text;
   for (unsigned char code : title) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
     char32_t u = Cp437ToUnicode(code);
     size_t n = static_cast<size_t>(-1);
-    if (code >= 32 && code < 127 && code != '$') {
+    if (code >= 32 && code < 127) {
       text += static_cast<char>(code);
-    } else if (code != '$' && LocaleShows(u) &&
+    } else if (code >= 32 && LocaleShows(u) &&
                (n = std::wcrtomb(bytes, static_cast<wchar_t>(u), &state)) !=
                    static_cast<size_t>(-1)) {
       text.append(bytes, n);
@@ -417,9 +416,15 @@ void TerminalFrontEnd::SetTitle(std::string_view title) {
       text += '?';
     }
   }
-  putp(to);
-  putp(text.c_str());
-  putp(from);
+  // Straight to the terminal: curses would hold these bytes back until it
+  // ends.
+  std::string bytes = to + text + from;
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(m.out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
 }
 
 void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {

@@ -1,0 +1,233 @@
+// The terminal version's pure parts: code page 437 as Unicode and its plain
+// stand-ins, key decoding, colour choice and the too-small message.
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/colors.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/size_message.h"
+
+using namespace platform::terminal;
+
+namespace {
+
+// ---- Code page 437 ----
+
+TEST(Cp437, CodesTheGameDrawsMapToTheirGlyphs) {
+  struct Case {
+    uint8_t code;
+    char32_t unicode;
+  } cases[] = {
+      {1, 0x263A},   {2, 0x263B},   {249, 0x2219}, {179, 0x2502}, {182, 0x2562}, {186, 0x2551},
+      {187, 0x2557}, {188, 0x255D}, {196, 0x2500}, {197, 0x253C}, {199, 0x255F}, {200, 0x255A},
+      {201, 0x2554}, {205, 0x2550}, {206, 0x256C}, {207, 0x2567}, {209, 0x2564}, {0, 0x0020},
+      {127, 0x2302}, {176, 0x2591}, {219, 0x2588}, {223, 0x2580}, {130, 0x00E9}, {255, 0x00A0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode) << "code " << int(c.code);
+  for (int code = 32; code < 127; ++code)
+    EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<char32_t>(code));
+}
+
+// Every code is its own character, one cell wide, and the upper half maps
+// back: a typo in the table shows up as a duplicate or a wide character.
+TEST(Cp437, TableIsOneToOneAndSingleWidth) {
+  const char* old = std::setlocale(LC_CTYPE, nullptr);
+  std::string saved = old ? old : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  std::set<char32_t> seen;
+  for (int code = 1; code < 256; ++code) {
+    char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
+    EXPECT_TRUE(seen.insert(u).second) << "code " << code << " repeats U+" << std::hex << int(u);
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(u)), 1) << "code " << code;
+    if (code >= 128) {
+      EXPECT_EQ(UnicodeToCp437High(u), code);
+    }
+  }
+  EXPECT_EQ(UnicodeToCp437High(U'A'), std::nullopt);
+  EXPECT_EQ(UnicodeToCp437High(0x263A), std::nullopt);
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+TEST(Cp437, FallbackUsesLinesForBoxesAndAsciiForTheRest) {
+  struct Case {
+    uint8_t code;
+    Line line;
+  } lines[] = {
+      {179, Line::Vertical},   {186, Line::Vertical},    {196, Line::Horizontal},
+      {205, Line::Horizontal}, {201, Line::TopLeft},     {187, Line::TopRight},
+      {200, Line::BottomLeft}, {188, Line::BottomRight}, {197, Line::Cross},
+      {206, Line::Cross},      {199, Line::TeeRight},    {182, Line::TeeLeft},
+      {209, Line::TeeDown},    {207, Line::TeeUp},       {219, Line::Block},
+  };
+  for (const Case& c : lines) EXPECT_EQ(Cp437Fallback(c.code).line, c.line) << int(c.code);
+  for (int code = 179; code <= 218; ++code)
+    EXPECT_NE(Cp437Fallback(static_cast<uint8_t>(code)).line, Line::None) << code;
+
+  EXPECT_EQ(Cp437Fallback(1).ascii, 'O');
+  EXPECT_EQ(Cp437Fallback(2).ascii, '@');
+  EXPECT_EQ(Cp437Fallback(249).ascii, '.');
+  for (int code = 0; code < 256; ++code) {
+    Fallback f = Cp437Fallback(static_cast<uint8_t>(code));
+    EXPECT_TRUE(f.ascii >= 32 && f.ascii < 127) << "code " << code;
+    if (code >= 32 && code < 127) {
+      EXPECT_EQ(f.ascii, code);
+      EXPECT_EQ(f.line, Line::None);
+    }
+  }
+}
+
+// ---- Keys ----
+
+RawKey Ch(uint32_t ch) { return {false, ch}; }
+RawKey Fn(uint32_t key) { return {true, key}; }
+std::vector<RawKey> Str(std::string_view s) {
+  std::vector<RawKey> keys;
+  for (unsigned char c : s) keys.push_back(Ch(c));
+  return keys;
+}
+
+TEST(KeyDecoder, DecodesBursts) {
+  struct Case {
+    const char* what;
+    std::vector<RawKey> burst;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"CR is Enter", {Ch('\r')}, {13}},
+      {"LF is Enter", {Ch('\n')}, {13}},
+      {"Esc alone", {Ch(27)}, {27}},
+      {"Esc Esc", {Ch(27), Ch(27)}, {27, 27}},
+      {"printable ASCII", Str("1 2Zz~"), {'1', ' ', '2', 'Z', 'z', '~'}},
+      {"Shift+1", {Ch('!')}, {33}},
+      {"a control code", {Ch(9)}, {9}},
+      {"NUL gives nothing", {Ch(0), Ch('1')}, {'1'}},
+      {"DEL is Backspace", {Ch(127)}, {8}},
+      {"arrows",
+       {Fn(KEY_UP), Fn(KEY_DOWN), Fn(KEY_LEFT), Fn(KEY_RIGHT)},
+       {18432, 20480, 19200, 19712}},
+      {"keypad Enter", {Fn(KEY_ENTER)}, {13}},
+      {"keypad corners and centre",
+       {Fn(KEY_A1), Fn(KEY_A3), Fn(KEY_B2), Fn(KEY_C1), Fn(KEY_C3)},
+       {'7', '9', '5', '1', '3'}},
+      {"keypad digits curses does not name", Str("\x1bOq\x1bOx\x1bOM"), {'1', '8', 13}},
+      {"cursor block keys",
+       {Fn(KEY_HOME), Fn(KEY_END), Fn(KEY_DC)},
+       {71 * 256, 79 * 256, 83 * 256}},
+      {"F1 and F12", {Fn(KEY_F(1)), Fn(KEY_F(12))}, {59 * 256, 134 * 256}},
+      {"unknown function keys give nothing", {Fn(KEY_RESIZE), Fn(KEY_MOUSE), Fn(KEY_MAX + 7)}, {}},
+      {"a Latin-1 letter", {Ch(0xE9)}, {130}},
+      {"a character outside the code page", {Ch(0x263A), Ch(0x4E2D), Ch('z')}, {'z'}},
+      {"C1 controls give nothing", {Ch(0x9B)}, {}},
+      {"an unknown control sequence is dropped whole", Str("\x1b[25~1"), {'1'}},
+      {"a modified arrow curses does not know", Str("\x1b[1;5A2"), {'2'}},
+      {"Alt with a key",
+       Str("\x1b"
+           "1z"),
+       {'z'}},
+      {"Alt with an arrow", {Ch(27), Fn(KEY_UP)}, {}},
+      {"a terminal report", Str("\x1b]11;rgb:0000/0000/0000\x07Z"), {'Z'}},
+      {"a report ended by ST", Str("\x1bP1$r0m\x1b\\Z"), {'Z'}},
+      {"a cut-off sequence at the end", Str("1\x1b["), {'1'}},
+      {"a sequence cut by a key", {Ch(27), Ch('['), Ch('2'), Fn(KEY_UP)}, {18432}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeKeys(c.burst), c.codes) << c.what;
+}
+
+TEST(KeyDecoder, NoKeyGivesZero) {
+  for (uint32_t key = KEY_MIN; key <= KEY_MAX + 200; ++key) {
+    RawKey k = Fn(key);
+    for (int32_t code : DecodeKeys({&k, 1})) EXPECT_NE(code, 0) << key;
+  }
+  for (uint32_t ch = 0; ch < 0x3000; ++ch) {
+    RawKey k = Ch(ch);
+    for (int32_t code : DecodeKeys({&k, 1})) EXPECT_NE(code, 0) << ch;
+  }
+}
+
+// ---- Colours ----
+
+TEST(Colors, ModeFollowsWhatTheTerminalCanDo) {
+  struct Case {
+    ColorCaps caps;
+    ColorMode mode;
+  } cases[] = {
+      {{false, false, false, 0, 0}, ColorMode::None},
+      {{true, false, false, 8, 64}, ColorMode::Eight},
+      {{true, true, false, 8, 64}, ColorMode::Eight},  // the Linux console
+      {{true, false, false, 16, 256}, ColorMode::Sixteen},
+      {{true, false, false, 256, 65536}, ColorMode::Sixteen},   // tmux-256color
+      {{true, true, false, 256, 65536}, ColorMode::Redefined},  // xterm-256color
+      {{true, true, false, 16, 256}, ColorMode::Sixteen},       // no room above the first 16
+      {{true, false, true, 1 << 24, 65536}, ColorMode::Direct},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseColorMode(c.caps), c.mode) << c.caps.colors << " colours";
+}
+
+TEST(Colors, PaletteLandsOnTheRightTerminalColours) {
+  // Palette order: black, blue, green, cyan, red, magenta, brown, grey.
+  const int base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  for (int i = 0; i < 16; ++i) {
+    CursesColor sixteen = MapColor(i, ColorMode::Sixteen);
+    EXPECT_EQ(sixteen.number, base[i & 7] + (i & 8)) << i;
+    EXPECT_FALSE(sixteen.bold);
+    CursesColor eight = MapColor(i, ColorMode::Eight);
+    EXPECT_EQ(eight.number, base[i & 7]) << i;
+    EXPECT_EQ(eight.bold, i >= 8) << i;
+    EXPECT_EQ(MapColor(i, ColorMode::Redefined).number, kFirstOwnColor + i);
+  }
+}
+
+TEST(Colors, DirectColoursAreThePaletteRgb) {
+  EXPECT_EQ(MapColor(14, ColorMode::Direct).number, 0xFFFF55);
+  EXPECT_EQ(MapColor(6, ColorMode::Direct).number, 0xAA5500);
+  EXPECT_EQ(MapColor(15, ColorMode::Direct).number, 0xFFFFFF);
+  // Black and blue stay clear of the numbers terminals take as indexed.
+  EXPECT_EQ(MapColor(0, ColorMode::Direct).number, 0x000100);
+  EXPECT_EQ(MapColor(1, ColorMode::Direct).number, 0x0001AA);
+  std::set<int> seen;
+  for (int i = 0; i < 16; ++i) {
+    int n = MapColor(i, ColorMode::Direct).number;
+    EXPECT_GE(n, 256);
+    EXPECT_TRUE(seen.insert(n).second) << i;
+  }
+  EXPECT_EQ(ToCursesLevel(0), 0);
+  EXPECT_EQ(ToCursesLevel(85), 333);
+  EXPECT_EQ(ToCursesLevel(170), 667);
+  EXPECT_EQ(ToCursesLevel(255), 1000);
+}
+
+// ---- The too-small message ----
+
+TEST(SizeMessage, NamesBothSizesAndWrapsAtSpaces) {
+  std::string message = SizeMessage(60, 20);
+  EXPECT_EQ(message, "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20.");
+  for (int width : {1, 5, 12, 40, 60, 79, 200}) {
+    std::vector<std::string> lines = WrapWords(message, width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(static_cast<int>(line.size()), width) << line;
+      EXPECT_FALSE(line.empty());
+      if (width >= 12) {  // every word fits: the lines put back are the text
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+      }
+    }
+    if (width >= 12) {
+      EXPECT_EQ(joined, message) << width;
+    }
+  }
+  EXPECT_EQ(WrapWords(message, 200).size(), 1u);
+  EXPECT_EQ(WrapWords("abcdefgh", 3), (std::vector<std::string>{"abc", "def", "gh"}));
+  EXPECT_TRUE(WrapWords(message, 0).empty());
+}
+
+}  // namespace
