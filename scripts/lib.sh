@@ -32,7 +32,7 @@ need_packages() {
 
 # What building the game needs.
 need_build_packages() {
-  need_packages cmake make g++ pkg-config libncurses-dev libsdl2-dev
+  need_packages cmake make g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev
   # The window version's font; its recommends would pull in console setup.
   need_packages --no-install-recommends console-data
 }
