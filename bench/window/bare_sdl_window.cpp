@@ -1,0 +1,47 @@
+// The yardstick for the window version's figures: the least an SDL2 window
+// of the same size costs. Software framebuffer, 640 x 400, its surface
+// filled once, then nothing but waiting for events until it is closed.
+//
+// With ZAVRO_BENCH=1 it logs, like zavro-othello, the moment its first
+// frame is on the screen: "bare_sdl_window: first frame at SECONDS.NANOS"
+// (CLOCK_REALTIME) on standard error.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+int main() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("bare SDL2 window", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, 640, 400, 0);
+  if (!window) {
+    std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
+  SDL_UpdateWindowSurface(window);
+  const char* bench = std::getenv("ZAVRO_BENCH");
+  if (bench && std::strcmp(bench, "1") == 0) {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "bare_sdl_window: first frame at %lld.%09ld\n",
+                 static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+  }
+  SDL_Event e;
+  while (SDL_WaitEvent(&e)) {
+    if (e.type == SDL_QUIT) break;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      SDL_UpdateWindowSurface(window);
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
