@@ -170,9 +170,10 @@ class Model {
 
   std::vector<Square> Legal() const {  // in row order
     std::vector<Square> out;
+    Model probe = *this;  // Flip without applying changes nothing
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
-        if (const_cast<Model*>(this)->Flip({r, c}, false) > 0) out.push_back({r, c});
+        if (probe.Flip({r, c}, false) > 0) out.push_back({r, c});
     return out;
   }
   bool IsLegal(Square s) const {
@@ -270,6 +271,7 @@ struct GameSetup {
   Square cursor;                // where the board cursor starts
   double start = 0;             // when the menu reads the Enter that starts it
   std::vector<double> presses;  // key presses the script makes during the game
+  size_t turns = 1000;          // plan no more turns than this
 };
 
 enum class End { FullBoard, NoDiscs, TwoPasses };
@@ -290,11 +292,11 @@ struct Turn {
 struct PlannedGame {
   std::vector<Turn> turns;
   Model final;
-  Square cursor;  // where the game leaves the board cursor
-  double over;    // "  GAME  OVER  " appears
-  double end;     // the result appears and the menu is back
-  End how;
-  int winner;  // 0 for a draw
+  Square cursor;    // where the game leaves the board cursor
+  double over = 0;  // "  GAME  OVER  " appears
+  double end = 0;   // the result appears and the menu is back
+  End how = End::TwoPasses;
+  int winner = 0;  // 0 for a draw
   int Count(bool cpu, bool pass) const {
     return static_cast<int>(std::count_if(
         turns.begin(), turns.end(), [&](const Turn& t) { return t.cpu == cpu && t.pass == pass; }));
@@ -333,6 +335,11 @@ PlannedGame ScriptGame(Script& script, const GameSetup& setup) {
   };
 
   for (;;) {
+    if (out.turns.size() == setup.turns) {
+      out.final = m;
+      out.cursor = cursor;
+      return out;  // cut short: no game over, and no key for a pending prompt
+    }
     int black = m.Count(1), white = m.Count(2);
     if (black + white == 64 || black == 0 || white == 0 || passes > 1) {
       out.how = black + white == 64        ? End::FullBoard
@@ -378,7 +385,6 @@ PlannedGame ScriptGame(Script& script, const GameSetup& setup) {
     cursor = target;
     m.Play(target);
   }
-  if (freshKeyDue) press(kSpace);
   out.final = m;
   out.cursor = cursor;
   out.over = now;
@@ -593,24 +599,24 @@ void ExpectWaits(const Observer& o, const PlannedGame& g) {
   }
 }
 
-// Starts the game of a case from the menu, plays it out, types keys that
-// come too late for it and ends the program with Esc in the menu.
-struct PlayedGame {
-  PlannedGame plan;
-  Outcome outcome;
-};
-
+// A script that starts a game from the menu and plays it as planned, with
+// the computer's square order the program will use for that game.
 class GameRun {
  public:
-  GameRun(bool cpu1, bool cpu2, Chooser human, uint64_t seed) {
+  // The game starts with the given keys, or with those that switch the
+  // sides to CPU in the menu and then Enter.
+  GameRun(bool cpu1, bool cpu2, Chooser human, uint64_t seed, std::vector<int> startKeys = {}) {
     setup_.cpu[1] = cpu1;
     setup_.cpu[2] = cpu2;
     setup_.human = std::move(human);
     setup_.priority = FirstGamePriority(seed);
     script_.fe.seed = seed;
-    if (cpu1) script_.Tap(kKey1);
-    if (cpu2) script_.Tap(kKey2);
-    script_.Tap(kEnter);
+    if (startKeys.empty()) {
+      if (cpu1) startKeys.push_back(kKey1);
+      if (cpu2) startKeys.push_back(kKey2);
+      startKeys.push_back(kEnter);
+    }
+    for (int key : startKeys) script_.Tap(key);
   }
   GameSetup& setup() { return setup_; }
   Script& script() { return script_; }
@@ -684,7 +690,8 @@ TEST(GameLoop, KeysDuringAComputerGameOnlyCutWaitsShort) {
   ExpectWholeRun(o, out);
   ExpectFinishedGame(o, g, true, true);
   EXPECT_NEAR(run.script().fe.Elapsed(), g.end, 1e-6);
-  // Without the presses the same game takes a second per turn.
+  // The presses fell in the first six waits, each cut short; every later
+  // wait took its full second.
   EXPECT_NEAR(g.turns[6].at, 4.05, 1e-6);
   EXPECT_NEAR(g.end, static_cast<double>(g.turns.size()) + 1 - (6 - 4.05), 1e-6);
 }
@@ -924,23 +931,40 @@ TEST(GameLoop, CloseRequestDuringAComputerGameEndsTheProgram) {
   EXPECT_TRUE(s.cursorVisible);
 }
 
-TEST(Menu, CloseRequestEndsTheProgram) {
-  Script script;
-  script.To(1).fe.Close();
-  script.Tap(kKey1);  // waiting with the request, never handled
-  Observer o(script.fe);
-  Outcome out = RunObserved(o);
-  EXPECT_TRUE(out.ended);
-  ExpectWholeRun(o, out);
-  EXPECT_EQ(QuitRequested, 0);
-  EXPECT_EQ(GameState.mode, ModeIdle);
-  EXPECT_EQ(Players[1].isComputer, 0);
-  EXPECT_TRUE(WritesBetween(o, 1, 2).empty());
-  EXPECT_TRUE(SameScreen(o.Final(), o.At(0.5)));
-  EXPECT_FALSE(o.Final().cursorVisible);
-  EXPECT_EQ(KeyHelp(o.Final()), kIdleHelp);
-  ExpectLabels(o.Final(), false, false);
-  EXPECT_NEAR(script.fe.Elapsed(), 1, 1e-6);
+TEST(Menu, EscOrCloseRequestEndsTheProgram) {
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close request" : "Esc");
+    Script script;
+    script.To(1);
+    if (close) {
+      script.fe.Close();
+    } else {
+      script.Tap(kEsc);
+    }
+    script.Tap(kKey1);  // waiting with the request, never handled
+    Observer o(script.fe);
+    Outcome out = RunObserved(o);
+    EXPECT_TRUE(out.ended);
+    ExpectWholeRun(o, out);
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_EQ(GameState.mode, ModeIdle);
+    EXPECT_EQ(Players[1].isComputer, 0);
+    EXPECT_TRUE(WritesBetween(o, 1, 2).empty());
+    EXPECT_TRUE(SameScreen(o.Final(), o.At(0.5)));
+    EXPECT_NEAR(script.fe.Elapsed(), 1, 1e-6);
+
+    // The first menu: the frame with an empty board, no counts, blank
+    // status lines, both sides MAN, the idle keys and no cursor.
+    const TextScreen& s = o.Final();
+    EXPECT_FALSE(s.cursorVisible);
+    EXPECT_EQ(KeyHelp(s), kIdleHelp);
+    ExpectLabels(s, false, false);
+    EXPECT_EQ(ShownBoard(s), std::vector<std::string>(8, "........"));
+    EXPECT_EQ(Text(s, 7, 67, 68), "  ");
+    EXPECT_EQ(Text(s, 10, 67, 68), "  ");
+    EXPECT_EQ(Text(s, 12, 55, 68), kBlankLine);
+    EXPECT_EQ(Text(s, 13, 55, 68), kBlankLine);
+  }
 }
 
 TEST(Menu, KeysTypedAfterAnAbortAreHandled) {
@@ -1118,6 +1142,90 @@ TEST(Suspension, EscOrCloseRequestQuitsWithoutDrawing) {
     ExpectShown(o.Final(), 12, 55, "Game Suspended", "22222222222222");
     EXPECT_NEAR(script.fe.Elapsed(), 1, 1e-6);
   }
+}
+
+TEST(GameLoop, KeyPressedDuringAComputerWaitGoesToTheNextHumanTurn) {
+  std::vector<int> priority = FirstGamePriority(12345);
+  Model m;
+  m.Play(Sq("d3"));
+  auto first = std::find_if(priority.begin(), priority.end(), [&](int sq) {
+    return m.IsLegal({sq / 8, sq % 8});
+  });
+  ASSERT_NE(first, priority.end());
+  Square cpuSquare{*first / 8, *first % 8};
+  m.Play(cpuSquare);
+  Square right{cpuSquare.row, (cpuSquare.col + 1) % 8};
+
+  Script script;
+  script.fe.seed = 12345;
+  script.Taps({kKey2, kEnter, kDown, kDown, kRight, kRight, kRight, 'Z'});
+  script.To(0.5).Tap(kRight);  // the computer moves at once, BLACK's turn reads it
+  Observer o(script.fe);
+  Outcome out = RunObserved(o);
+  EXPECT_FALSE(out.ended);
+  ExpectWholeRun(o, out);
+  EXPECT_NEAR(script.fe.Elapsed(), 0.5, 1e-6);
+  EXPECT_EQ(BoardRows(), m.Rows(true));
+  EXPECT_EQ(GameState.turn, 1);
+  EXPECT_EQ(GameState.cursorRow, right.row);
+  EXPECT_EQ(GameState.cursorCol, right.col);
+  ExpectBlockCursorOn(o.Final(), right);
+}
+
+TEST(GameLoop, CloseRequestWhileAPassWaitsForAKeyEndsTheProgram) {
+  // The request ends the wait for a key; the top of the turn loop sees it.
+  const GameCase& c = kGames[2];
+  ASSERT_EQ(c.humanPasses, 2);
+  GameRun full(false, false, InOrder(c.moves), c.seed);
+  PlannedGame whole = full.Plan();
+  size_t pass = 0;
+  while (!whole.turns[pass].waitsForKey) ++pass;
+
+  GameRun run(false, false, InOrder(c.moves), c.seed);
+  run.setup().turns = pass + 1;
+  PlannedGame g = run.Plan();
+  double at = g.turns[pass].at;
+  run.script().To(at + 0.5).fe.Close();
+  Observer o(run.script().fe);
+  Outcome out = RunObserved(o);
+  EXPECT_TRUE(out.ended);
+  ExpectWholeRun(o, out);
+  EXPECT_EQ(QuitRequested, -1);
+  EXPECT_EQ(GameState.mode, ModePlaying);
+  EXPECT_TRUE(WritesBetween(o, at + 0.5, at + 1).empty());
+  const TextScreen& s = o.Final();
+  EXPECT_TRUE(SameScreen(s, o.At(at + 0.25)));
+  ExpectShown(s, 12, 64, " PASS", "aaaaa");
+  ExpectShown(s, 13, 55, "Press any key.", "aaaaaaaaaaaaaa");
+  EXPECT_EQ(ShownBoard(s), g.final.Rows(false));
+}
+
+TEST(GameLoop, CloseRequestDuringTheGameOverPauseWaitsForTheResult) {
+  // The pause runs its full second and the game ends normally; the menu
+  // then sees the request and the program ends.
+  GameRun run(false, false, InOrder(kGames[0].moves), kGames[0].seed);
+  PlannedGame g = run.Plan();
+  run.script().To(g.over + 0.5).fe.Close();
+  Observer o(run.script().fe);
+  Outcome out = RunObserved(o);
+  EXPECT_TRUE(out.ended);
+  ExpectWholeRun(o, out);
+  ExpectFinishedGame(o, g, false, false);
+  EXPECT_TRUE(SameScreen(o.Final(), o.At(g.end)));
+  EXPECT_NEAR(run.script().fe.Elapsed(), g.end, 1e-6);
+}
+
+TEST(Suspension, BothSwitchedToComputerPlayTheGameOut) {
+  GameRun run(true, true, FirstLegal(), 29, {kEnter, kEsc, kKey1, kKey2, kEnter});
+  run.setup().presses = {0.5};
+  PlannedGame g = run.Plan();
+  run.script().To(0.5).Tap(kEsc);  // no key loop runs: only cuts the first wait short
+  Observer o(run.script().fe);
+  Outcome out = RunObserved(o);
+  EXPECT_FALSE(out.ended);  // in the menu, the Esc discarded at game over
+  ExpectWholeRun(o, out);
+  ExpectFinishedGame(o, g, true, true);
+  EXPECT_NEAR(run.script().fe.Elapsed(), g.end, 1e-6);
 }
 
 }  // namespace
