@@ -218,6 +218,11 @@ TEST(CloseRequest, BeforeTheFirstCallEndsTheProgramAtOnce) {
   EXPECT_DOUBLE_EQ(fe.Elapsed(), 0.0);
 }
 
+TEST_F(PlatformTest, CloseWaitingAtTheFirstCallEndsTheProgram) {
+  fe.Close();
+  EXPECT_THROW(CloseRequested(), platform::ProgramEnd);
+}
+
 TEST_F(PlatformTest, CloseBeforeTheFirstCallEndsAnyWait) {
   fe.Pass(0.25).Close();
   EXPECT_THROW(Delay(1), platform::ProgramEnd);
@@ -350,14 +355,17 @@ TEST_F(PlatformTest, PresentOnlyWhenSomethingVisibleChanged) {
 }
 
 TEST_F(PlatformTest, AShownCursorBlinksAQuarterSecondEachWay) {
-  Delay(1);
+  Delay(0.3);
   int before = fe.presents;
   Locate(10, 10, 1);
-  Delay(1);  // on at 0, off at 0.25, on at 0.5, off at 0.75
-  EXPECT_EQ(fe.presents - before, 4);
-  EXPECT_FALSE(fe.lastBlinkOn);
+  Delay(0.1);  // a cursor that appears is shown at once, in its on phase
+  EXPECT_EQ(fe.presents - before, 1);
+  EXPECT_TRUE(fe.lastBlinkOn);
   EXPECT_TRUE(fe.lastPresented.cursorVisible);
   EXPECT_EQ(fe.lastPresented.row, 10);
+  Delay(0.9);  // off at 0.25 after it appeared, on at 0.5, off at 0.75
+  EXPECT_EQ(fe.presents - before, 4);
+  EXPECT_FALSE(fe.lastBlinkOn);
 
   Locate(nullopt, nullopt, 0);
   Delay(1);  // hidden: shown once more, then no blinking
