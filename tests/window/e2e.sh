@@ -63,17 +63,19 @@ shot() {
   import -window "$wid" -depth 8 "ppm:$work/shot.ppm"
 }
 
-# wait_screen EXPECTED_FILE: until a screenshot shows that screen.
+# wait_screen EXPECTED_FILE: until a screenshot shows that screen. With a
+# cursor, only a shot in its on phase shows where it is, so one must come.
 wait_screen() {
   local deadline=$((SECONDS + 10))
   while :; do
     shot
-    if "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err"; then
+    if "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
+      [ "$(cat "$work/check.out")" != "blink off" ]; then
       return
     fi
     if [ $SECONDS -ge $deadline ]; then
       cat "$work/check.err" >&2
-      fail "the window did not show the expected screen"
+      fail "the window did not show the expected screen (last seen: $(cat "$work/check.out"))"
     fi
     sleep 0.1
   done
