@@ -54,6 +54,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "SDL: " + OneLine(SDL_GetError());

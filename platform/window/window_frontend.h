@@ -6,7 +6,14 @@
 // Drawing is all in software: SDL's window surface, no OpenGL, so the
 // program stays small and single-threaded. Only cells that changed since
 // the previous frame are drawn again. Waiting for input blocks in
-// SDL_WaitEvent / SDL_WaitEventTimeout, which sleep on the X connection.
+// SDL_WaitEvent / SDL_WaitEventTimeout. With only SDL's video subsystem
+// started (no joystick or sensor polling), SDL 2.26 on X11 waits in a single
+// poll() on the X connection for the whole timeout, so the program sleeps:
+// no system call at all in the menu, one wake-up per cursor blink in a game.
+//
+// High-DPI: the window asks for its full pixel resolution and draws into the
+// surface SDL gives it, which is the size of the drawable area in pixels;
+// the picture is scaled by whole factors with nearest-neighbour pixels.
 #pragma once
 
 #include <SDL.h>
