@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <string>
+
 #include "platform/terminal/cp437.h"
 
 namespace platform::terminal {
@@ -25,9 +27,24 @@ int32_t CharacterCode(uint32_t ch) {
   return 0;
 }
 
-// The keypad's keys in application mode that curses does not name: Esc O
-// and a letter. Returns 0 for anything else.
-int32_t KeypadCode(uint32_t ch) {
+// The cursor keys by the final letter of Esc [ or Esc O, or 0.
+int32_t CursorLetterCode(uint32_t ch) {
+  switch (ch) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    default: return 0;
+  }
+}
+
+// Esc O and a letter that curses did not recognise: the cursor keys in the
+// other cursor mode, or the keypad in application mode. Returns 0 for
+// anything else.
+int32_t Ss3Code(uint32_t ch) {
+  if (int32_t code = CursorLetterCode(ch)) return code;
   if (ch >= 'p' && ch <= 'y') return static_cast<int32_t>('0' + (ch - 'p'));
   switch (ch) {
     case 'M': return 13;
@@ -40,6 +57,23 @@ int32_t KeypadCode(uint32_t ch) {
     case 'X': return '=';
     default: return 0;
   }
+}
+
+// Esc [ parameters final that curses did not recognise: the cursor keys in
+// the other cursor mode and the editing keys of the VT220 layout, without
+// modifiers. Returns 0 for anything else.
+int32_t CsiCode(const std::string& params, uint32_t final) {
+  if (final == '~') {
+    if (params == "1" || params == "7") return kHome;
+    if (params == "4" || params == "8") return kEnd;
+    if (params == "2") return kInsert;
+    if (params == "3") return kDelete;
+    if (params == "5") return kPageUp;
+    if (params == "6") return kPageDown;
+    return 0;
+  }
+  if (params.empty() || params == "1") return CursorLetterCode(final);
+  return 0;  // a modifier (Shift, Ctrl, Alt) or a report
 }
 
 bool IsChar(const RawKey& k, uint32_t ch) { return !k.function && k.code == ch; }
@@ -106,10 +140,12 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
     if (IsChar(next, '[')) {
       // A control sequence: parameters and intermediates, then one final
       // byte. Anything else ends it early and is read on its own.
-      while (i < burst.size() && InRange(burst[i], 0x20, 0x3F)) ++i;
-      if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) ++i;
+      std::string params;
+      while (i < burst.size() && InRange(burst[i], 0x20, 0x3F))
+        params += static_cast<char>(burst[i++].code);
+      if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) emit(CsiCode(params, burst[i++].code));
     } else if (IsChar(next, 'O')) {
-      if (i < burst.size() && InRange(burst[i], 0x20, 0x7E)) emit(KeypadCode(burst[i++].code));
+      if (i < burst.size() && InRange(burst[i], 0x20, 0x7E)) emit(Ss3Code(burst[i++].code));
     } else if (IsChar(next, ']') || IsChar(next, 'P') || IsChar(next, '_') || IsChar(next, '^')) {
       // A string (a terminal's report): up to BEL or Esc backslash.
       while (i < burst.size()) {

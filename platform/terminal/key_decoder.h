@@ -4,8 +4,9 @@
 // it recognised from the terminal's key table (KEY_UP and so on). Keys that
 // it does not know arrive as their raw bytes, starting with Esc, so an Esc
 // that is directly followed by more input in the same burst is taken as the
-// start of such a sequence (or an Alt combination) and dropped with it; an
-// Esc on its own is the Esc key.
+// start of such a sequence (or an Alt combination): the cursor and keypad
+// keys among them are read here, anything else is dropped whole. An Esc on
+// its own is the Esc key.
 #pragma once
 
 #include <cstdint>

@@ -178,6 +178,10 @@ void TerminalFrontEnd::Impl::SetUpColors() {
   ColorCaps caps;
   caps.hasColors = has_colors();
   if (caps.hasColors && start_color() == OK) {
+    // Colour pair 0, which curses returns to after every update and uses
+    // for the size message and anything outside the 80 x 25 screen, is the
+    // terminal's own default.
+    use_default_colors();
     caps.canChange = can_change_color();
     caps.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || ValidString(tigetstr("RGB"));
     caps.colors = COLORS;
@@ -285,9 +289,12 @@ void TerminalFrontEnd::Impl::Render(bool full) {
         }
       }
     }
-    // The terminal's own cursor stays hidden, parked on the print position
-    // (where the cursor is drawn when it is shown).
-    wmove(stdscr, std::clamp(frame.row, 1, kRows) - 1, std::clamp(frame.col, 1, kCols) - 1);
+    // The terminal's own cursor stays hidden. While the game shows its
+    // cursor, the terminal's is parked on the same cell; otherwise it is
+    // left wherever the last change put it, which saves moving it.
+    bool park = frame.cursorVisible && frame.CursorOnScreen();
+    leaveok(stdscr, park ? FALSE : TRUE);
+    if (park) wmove(stdscr, frame.row - 1, frame.col - 1);
   }
   wnoutrefresh(stdscr);
   doupdate();
