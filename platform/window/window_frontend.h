@@ -11,9 +11,10 @@
 // poll() on the X connection for the whole timeout, so the program sleeps:
 // no system call at all in the menu, one wake-up per cursor blink in a game.
 //
-// High-DPI: the window asks for its full pixel resolution and draws into the
-// surface SDL gives it, which is the size of the drawable area in pixels;
-// the picture is scaled by whole factors with nearest-neighbour pixels.
+// High-DPI: the window asks for its full pixel resolution
+// (SDL_WINDOW_ALLOW_HIGHDPI) and draws into the surface SDL gives it, taking
+// the surface's own size as the drawable size (on X11 it is the window in
+// pixels); the picture is scaled by whole factors, nearest-neighbour.
 #pragma once
 
 #include <SDL.h>
