@@ -112,6 +112,9 @@ struct TerminalFrontEnd::Impl {
   bool tooSmall = false;
   bool inputGone = false;
 
+  // Also when Start fails half-way: the terminal is never left to curses.
+  ~Impl() { Stop(); }
+
   void Start();
   void SetUpColors();
   void SetUpGlyphs();

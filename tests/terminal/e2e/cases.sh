@@ -128,6 +128,18 @@ case_hangup_ignored() {
   zt_expect_ends_on_hangup SigIgn
 }
 
+# A fatal signal: the terminal is given back, then the signal takes its
+# course (status 128 + signal number).
+case_fatal_signal() {
+  zt_start
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 'Player 1 Turn  ║$'
+  kill -SEGV "$(zt_wait_pid)"
+  zt_expect_status 139
+  zt_expect_restored
+}
+
 zt_message_is_shown() {
   zt_text | tr '\n' ' ' | tr -s ' ' | grep -Fq "$1"
 }
@@ -201,7 +213,7 @@ case_game_view() {
 # Ctrl+Z in a shell with job control: the shell gets the terminal back while
 # the program is stopped, and fg brings the game back as it was.
 case_suspend() {
-  zt_start -- 'env -u HISTFILE PS1="zt$ " bash --norc --noprofile -i'
+  zt_start -- 'HISTFILE=/dev/null PS1="zt$ " bash --norc --noprofile -i'
   zt_wait_text '^zt\$' "the shell's prompt"
   zt_keys "stty -g >'$ZT_DIR/shell.stty'" Enter
   zt_keys "'$ZT_BIN'" Enter  # alone: a list would go on when it stops

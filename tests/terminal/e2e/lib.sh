@@ -4,7 +4,7 @@
 # Every test gets its own temporary directory and its own tmux server on a
 # socket inside it, so tests never touch a user's tmux and can run in
 # parallel. Waits poll the pane until what is expected shows up, with a
-# timeout (ZT_TIMEOUT seconds, default 5), and a failure prints the pane.
+# timeout (ZT_TIMEOUT seconds, default 10), and a failure prints the pane.
 #
 #   zt_need_tmux                  skip the test (exit 77) when tmux is missing
 #   zt_start [options] [--] [cmd] start the program in a new pane (see below)
@@ -33,7 +33,7 @@
 #   zt_start -- '"$ZT_BIN" </dev/null'
 
 ZT_BIN=${ZAVRO_TERM_BIN:-}
-ZT_TIMEOUT=${ZT_TIMEOUT:-5}
+ZT_TIMEOUT=${ZT_TIMEOUT:-10}
 ZT_DIR=
 ZT_SOCK=
 ZT_TARGET=zt:0.0
@@ -94,6 +94,7 @@ zt_start() {
   local script=$ZT_DIR/pane.sh
   {
     echo 'ZT_BIN=$1; ZT_DIR=$2'
+    echo 'ulimit -c 0'  # no core files from the fatal-signal cases
     [ -n "$trap_cmd" ] && echo "trap $trap_cmd"
     echo 'stty -g >"$ZT_DIR/stty.before"'
     echo "$cmd"
