@@ -19,8 +19,9 @@ constexpr int kUp = 18432, kDown = 20480, kLeft = 19200, kRight = 19712;
 constexpr int kEnter = 13, kEsc = 27;
 
 // Runs the whole program until it ends or until its script has run out and
-// it waits for a key. Returns true when the program itself ended. The screen
-// and records are left as the run left them.
+// it waits for a key. Returns true when the program itself ended. The
+// records are left as the run left them; the platform is unbound, so the
+// screen to read is the front end's lastPresented.
 inline bool RunScript(platform::ScriptedFrontEnd& fe) {
   try {
     RunProgram(fe);
