@@ -91,6 +91,15 @@ class Game {
       Die("write to the pty failed");
   }
 
+  // Peak resident memory so far (VmHWM), in MB.
+  double PeakMemoryMb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    Die("cannot read VmHWM from /proc/PID/status");
+  }
+
   void ClearOutput() { out_.clear(); }
   const std::string& Output() const { return out_; }
 
@@ -204,9 +213,24 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::printf("terminal bench: %s on an 80 x 25 pty, TERM=%s\n", program.c_str(), term.c_str());
 
+  // Start-up: from the start of the process to the last row of the menu's
+  // key help arriving, which the program draws last.
+  {
+    std::vector<double> startups;
+    for (int i = 0; i < 9; ++i) {
+      auto t0 = Clock::now();
+      Game g(program, term);
+      auto t1 = g.WaitFor("Quit", 10);
+      startups.push_back(Ms(t1 - t0));
+    }
+    std::printf("terminal start-up to the first full screen: median %.1f ms (9 runs)\n",
+                Percentile(startups, 0.5));
+  }
+
   {
     Game g(program, term);
     WaitForMenu(g);
+    std::printf("terminal peak memory (menu): %.1f MB\n", g.PeakMemoryMb());
 
     // Idle in the menu: nothing to do but wait for a key.
     Cpu a = Sample(g);
@@ -280,6 +304,7 @@ int main(int argc, char** argv) {
     std::snprintf(what, sizeof what, "terminal CPU-vs-CPU game CPU (whole game, %.0f s)", seconds);
     PrintCpu(what, a, b);
     std::printf("terminal bytes written for the CPU-vs-CPU game: %zu\n", g.Output().size());
+    std::printf("terminal peak memory (after a whole game): %.1f MB\n", g.PeakMemoryMb());
   }
   return 0;
 }
