@@ -1,0 +1,470 @@
+#!/usr/bin/env bash
+# End-to-end tests of zavro-othello under hostile conditions: close requests
+# in every mode of the game, bursts of random keys, and resizes to any size
+# while a game runs. Each case runs the real program on a private Xvfb
+# server through the harness of e2e.sh (sourced, not copied) and reads the
+# window back from screenshots.
+#
+#   hostile_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE PLAUSIBLE
+#
+# PLAUSIBLE is zavro-window-plausible: whether a screenshot shows a screen
+# the game can show at some moment, whatever keys it has had.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+plausible_tool=$6
+
+# The harness: everything of e2e.sh before its cases.
+# shellcheck source=/dev/null
+source <(sed '/^case "\$case_name" in$/,$d' "$here/e2e.sh") "$@"
+for f in start_x start_app shot wait_screen expected keys expect_exit fail cleanup; do
+  declare -F "$f" >/dev/null || {
+    echo "e2e.sh no longer defines $f" >&2
+    exit 1
+  }
+done
+
+# An ASan build reports the leaks of the system's libraries at exit.
+export LSAN_OPTIONS="suppressions=$here/lsan_system.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# The program must still be running.
+alive() {
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    fail "the program ended (status $status) $*"
+  fi
+}
+
+# close: a close request as the window manager sends it, and its time.
+close() {
+  "$xclose" "$wid" || fail "cannot send the close request"
+  close_sent=$(now_ms)
+}
+
+# exits_promptly [MS]: the program ends within MS (default 2000) of the
+# close request with status 0, and its window is gone.
+exits_promptly() {
+  local limit=${1:-2000}
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ $(($(now_ms) - close_sent)) -le "$limit" ] ||
+      fail "still running $limit ms after the close request"
+    sleep 0.02
+  done
+  exit_ms=$(($(now_ms) - close_sent))
+  expect_exit 0
+  echo "ended $exit_ms ms after the close request"
+}
+
+# The start-up menu as the scripted front end draws it: the frame that
+# every later screen keeps.
+reference=""
+make_reference() { reference=$(expected); }
+
+# plausible_now: whether a screenshot shows a screen the game can show.
+# Its reading is left in $work/plausible.out (see screen_plausible.cpp);
+# seen NAME gives one line of it.
+plausible_now() {
+  shot 2>/dev/null &&
+    "$plausible_tool" "$reference" "$work/shot.ppm" >"$work/plausible.out" 2>"$work/plausible.err"
+}
+seen() { sed -n "s/^$1: //p" "$work/plausible.out"; }
+# plausible WHEN: it must.
+plausible() {
+  plausible_now || fail "not a screen the game can show $*: $(cat "$work/plausible.err")"
+}
+
+# wait_plausible DESCRIPTION CONDITION: until a screenshot shows a screen
+# the game can show and the shell function CONDITION holds (within 10 s).
+wait_plausible() {
+  local deadline=$((SECONDS + 10))
+  until plausible_now && "$2"; do
+    [ $SECONDS -lt $deadline ] ||
+      fail "the window never showed $1 (last: $(cat "$work/plausible.out" "$work/plausible.err" | tr '\n' ' '))"
+    sleep 0.05
+  done
+}
+# settled_and_consistent: waits until two screenshots a moment apart show
+# the same screen (but for the cursor's blink), so that it is a whole frame
+# and not one caught half way through being drawn, then checks that each
+# player's disc count is the number of their discs on the board.
+settled_and_consistent() {
+  local deadline=$((SECONDS + 10)) first board i a b n1 n2 nc c1 c2
+  while :; do
+    plausible "while waiting for the screen to settle"
+    first=$(cat "$work/plausible.out")
+    sleep 0.15
+    plausible "while waiting for the screen to settle"
+    # The cursor's square counts as the same in either phase.
+    a=$(sed -n 's/^board: //p' <<<"$first") b=$(seen board) board=""
+    for ((i = 0; i < 64; i++)); do
+      if [ "${a:i:1}" = "#" ] || [ "${b:i:1}" = "#" ]; then board+="#"; else board+="${b:i:1}"; fi
+    done
+    [ "$(grep -v '^board:' <<<"$first")" = "$(grep -v '^board:' "$work/plausible.out")" ] &&
+      same_board "$a" "$b" && break
+    [ $SECONDS -lt $deadline ] || fail "the screen never settled"
+  done
+  n1=$(tr -cd B <<<"$board" | wc -c) n2=$(tr -cd W <<<"$board" | wc -c) nc=$(tr -cd '#' <<<"$board" | wc -c)
+  c1=$(seen player1) c2=$(seen player2)
+  c1=${c1:4} c2=${c2:4}
+  if [ "$c1" = "--" ] || [ "$c2" = "--" ]; then
+    [ "$c1" = "$c2" ] && [ $((n1 + n2)) -eq 0 ] || fail "disc counts $c1 and $c2 on a board of $board"
+  else
+    [ "$n1" -le "$c1" ] && [ "$c1" -le $((n1 + nc)) ] && [ "$n2" -le "$c2" ] &&
+      [ "$c2" -le $((n2 + nc)) ] && [ $((c1 + c2)) -le $((n1 + n2 + nc)) ] ||
+      fail "disc counts $c1 and $c2 on a board of $board"
+  fi
+}
+# same_board A B: the same squares but where either shows the cursor.
+same_board() {
+  local i
+  for ((i = 0; i < 64; i++)); do
+    [ "${1:i:1}" = "${2:i:1}" ] || [ "${1:i:1}" = "#" ] || [ "${2:i:1}" = "#" ] || return 1
+  done
+}
+both_computers() { [[ "$(seen player1)" == CPU* && "$(seen player2)" == CPU* ]]; }
+
+# Moves on the board: the arrow keys that take the one cursor of both human
+# sides from where it is to each square, then z. The key names go to
+# $moves_x (for xdotool), their codes to $moves_codes (for EXPECT).
+cur_row=0 cur_col=0 moves_x=() moves_codes=()
+play() {
+  local sq row col d i
+  moves_x=() moves_codes=()
+  for sq in "$@"; do
+    col=$(($(printf '%d' "'${sq:0:1}") - 65)) row=$((${sq:1} - 1))
+    d=$(((col - cur_col + 8) % 8))
+    if [ $d -le 4 ]; then
+      for ((i = 0; i < d; i++)); do moves_x+=(Right) moves_codes+=("$RIGHT"); done
+    else
+      for ((i = d; i < 8; i++)); do moves_x+=(Left) moves_codes+=("$LEFT"); done
+    fi
+    d=$(((row - cur_row + 8) % 8))
+    if [ $d -le 4 ]; then
+      for ((i = 0; i < d; i++)); do moves_x+=(Down) moves_codes+=("$DOWN"); done
+    else
+      for ((i = d; i < 8; i++)); do moves_x+=(Up) moves_codes+=("$UP"); done
+    fi
+    moves_x+=(z) moves_codes+=(122)
+    cur_row=$row cur_col=$col
+  done
+}
+
+# Two games between humans from the first position. After the first, black
+# (a human) has no legal square while white has: a human side's pass. The
+# second takes white's last disc with black's fifth move: game over.
+PASS_GAME=(D3 C3 B3 B2 F5 A3 A1 C1)
+WIPEOUT_GAME=(D3 C3 B3 D2 E1 D6 D7 E3 F4)
+
+# Random keys for a burst, none of which ends the program or a game: no Esc,
+# no Alt+F4, no Ctrl+Break.
+BURST_KEYS=(
+  {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F11 F12
+  Up Down Left Right Up Down Left Right Up Down Left Right z z Z 1 2 1 2
+  Return Return KP_Enter space Tab BackSpace Home End Prior Next Insert Delete
+  KP_Up KP_Down KP_Left KP_Right KP_Home KP_End KP_Begin KP_Insert KP_Delete
+  KP_1 KP_2 KP_Add KP_Multiply Shift_L Shift_R Control_L Control_R Alt_L Super_L
+  Caps_Lock Num_Lock Scroll_Lock Pause Menu Print
+  shift+a shift+z shift+1 shift+Up ctrl+a ctrl+c ctrl+z ctrl+Left alt+x alt+F3 alt+Return
+  ctrl+shift+z ctrl+alt+Right shift+F4 ctrl+F4 super+z
+)
+# burst COUNT [KEY...]: $chunk becomes COUNT keys drawn from BURST_KEYS and
+# the extra keys. (No subshell, so that the seed gives the same keys.)
+burst() {
+  local n=$1 pool i
+  shift
+  pool=("${BURST_KEYS[@]}" "$@")
+  chunk=()
+  for ((i = 0; i < n; i++)); do chunk+=("${pool[RANDOM % ${#pool[@]}]}"); done
+}
+seed=${ZAVRO_BURST_SEED:-$((${EPOCHREALTIME/./} % 32768))}
+RANDOM=$seed
+
+# resize W H: the window becomes W x H; waits until a screenshot is of that
+# size, with the program still running.
+resize() {
+  xdotool windowsize "$wid" "$1" "$2"
+  local deadline=$((SECONDS + 5)) size=""
+  while :; do
+    alive "after a resize to $1x$2"
+    if shot 2>/dev/null; then
+      size=$(head -c 64 "$work/shot.ppm" | sed -n 2p | tr ' ' x)
+      [ "$size" = "$1x$2" ] && return
+    fi
+    [ $SECONDS -lt $deadline ] || fail "the window did not become $1x$2 (it is ${size:-unknown})"
+    sleep 0.05
+  done
+}
+
+# The scale and place a picture must have in a window of W x H.
+placement() {
+  local s=$(($1 / 640 < $2 / 400 ? $1 / 640 : $2 / 400))
+  [ $s -ge 1 ] || s=1
+  echo "$s at $((($1 - 640 * s) / 2)),$((($2 - 400 * s) / 2))"
+}
+
+# shows_middle W H: the last screenshot is the middle W x H of whole.ppm.
+# The left-over pixel of an odd difference may go to either side.
+shows_middle() {
+  local x y
+  for x in $(((640 - $1) / 2)) $(((641 - $1) / 2)); do
+    for y in $(((400 - $2) / 2)) $(((401 - $2) / 2)); do
+      convert "$work/whole.ppm" -crop "$1x$2+$x+$y" +repage "ppm:$work/part.ppm"
+      [ "$(compare -metric AE "$work/shot.ppm" "$work/part.ppm" null: 2>&1)" = 0 ] && return 0
+    done
+  done
+  return 1
+}
+
+case "$case_name" in
+  close_in_menu)
+    start_x
+    start_app
+    wait_screen "$(expected)"
+    close
+    exits_promptly
+    ;;
+
+  close_in_human_turn)
+    start_x
+    start_app
+    keys Return Right Down
+    wait_screen "$(expected $ENTER $RIGHT $DOWN)"
+    close
+    exits_promptly
+    ;;
+
+  close_while_computer_waits)
+    # Between two computers: noticed at the top of the next turn, after the
+    # current one-second wait.
+    start_x
+    start_app
+    make_reference
+    keys 1 2 Return
+    wait_plausible "a game between two computers" both_computers
+    # A move made: the game plays on its own, and the close comes during
+    # the wait before the next one.
+    first=$(seen board)
+    board_changed() { [ "$(seen board)" != "$first" ]; }
+    wait_plausible "a computer's move" board_changed
+    [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
+    close
+    exits_promptly
+    ;;
+
+  close_in_suspension)
+    start_x
+    start_app
+    keys Return Down Escape
+    wait_screen "$(expected $ENTER $DOWN 27)"
+    close
+    exits_promptly
+    ;;
+
+  close_at_press_any_key)
+    # A close request ends the wait for a key; the game sees it at the top
+    # of its next turn.
+    start_x
+    start_app
+    make_reference
+    play "${PASS_GAME[@]}"
+    keys Return "${moves_x[@]}"
+    wait_screen "$(expected $ENTER "${moves_codes[@]}")"
+    plausible "after the moves to the pass"
+    [ "$(seen status1)" = '"Player 1  PASS"' ] && [ "$(seen status2)" = '"Press any key."' ] ||
+      fail "no pass with \"Press any key.\": $(tr '\n' ' ' <"$work/plausible.out")"
+    close
+    exits_promptly
+    ;;
+
+  close_in_game_over_pause)
+    # The pause between "  GAME  OVER  " and the result is a full second
+    # that a close request does not cut short; the program ends right after.
+    start_x
+    start_app
+    make_reference
+    play "${WIPEOUT_GAME[@]}"
+    last=$((${#moves_x[@]} - 1))
+    keys Return "${moves_x[@]:0:last}"
+    wait_screen "$(expected $ENTER "${moves_codes[@]:0:last}")"
+    before=$(now_ms)
+    xdotool key z
+    over_or_result() {
+      [ "$(seen status1)" = '"  GAME  OVER  "' ] || [ "$(seen status2)" != '"              "' ]
+    }
+    wait_plausible "\"  GAME  OVER  \"" over_or_result
+    seen_at=$(now_ms)
+    if [ "$(seen status2)" != '"              "' ]; then
+      [ $((seen_at - before)) -ge 1000 ] || fail "the result came without the pause"
+      echo "SKIP: the first screenshot after the pause was too late"
+      exit 77
+    fi
+    close
+    exits_promptly 2500
+    [ $((close_sent - before)) -lt 900 ] || {
+      echo "SKIP: the close request came $((close_sent - before)) ms after the last move, maybe after the pause"
+      exit 77
+    }
+    ended=$((close_sent + exit_ms - before))
+    [ $ended -ge 1000 ] || fail "ended $ended ms after the last move, within the pause"
+    ;;
+
+  key_burst)
+    # Keys of every kind in quick bursts, screenshots while they arrive: the
+    # program keeps going and every screen is one the game can show.
+    echo "seed $seed"
+    start_x
+    start_app
+    make_reference
+    wait_screen "$reference"
+    shots=0
+    for round in 1 2 3 4 5 6; do
+      burst 300
+      xdotool key --delay 0 "${chunk[@]}" &
+      sender=$!
+      while kill -0 $sender 2>/dev/null; do
+        alive "during the burst"
+        plausible "during burst $round"
+        shots=$((shots + 1))
+      done
+      wait $sender || fail "xdotool failed"
+    done
+    # The keys are all sent; the program works through them.
+    for _ in $(seq 10); do
+      alive "after the burst"
+      plausible "after the burst"
+      shots=$((shots + 1))
+      sleep 0.1
+    done
+    settled_and_consistent
+    echo "1800 keys, $shots screenshots; last: $(tr '\n' ' ' <"$work/plausible.out")"
+    close
+    exits_promptly
+    ;;
+
+  key_burst_with_exits)
+    # The same with Esc among the keys, which suspends a human's turn and
+    # ends the program in the menu or a suspended game: it ends with status
+    # 0 there or goes on. If it goes on, Alt+F4 or Ctrl+Break somewhere in
+    # a last burst ends it.
+    echo "seed $seed"
+    start_x
+    start_app
+    make_reference
+    wait_screen "$reference"
+    for round in 1 2 3 4 5; do
+      burst 300 Escape
+      xdotool key --delay 0 "${chunk[@]}"
+      sleep 0.2
+      kill -0 "$app_pid" 2>/dev/null || break
+      plausible "after burst $round"
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+      settled_and_consistent
+      burst 300
+      chords=(alt+F4 ctrl+Pause)
+      chord=${chords[RANDOM % 2]}
+      chunk[RANDOM % 300]=$chord
+      xdotool key --delay 0 "${chunk[@]}"
+      close_sent=$(now_ms)
+      echo "still running after $round bursts; one more with $chord"
+      exits_promptly
+    else
+      echo "ended during burst $round"
+      expect_exit 0
+    fi
+    ;;
+
+  close_behind_a_key_burst)
+    # A close request behind thousands of keys not yet read: the program
+    # ends without working through them first.
+    echo "seed $seed"
+    start_x
+    start_app
+    keys Return
+    wait_screen "$(expected $ENTER)"
+    burst 2000
+    xdotool key --delay 0 "${chunk[@]}"
+    close
+    exits_promptly
+    ;;
+
+  resize_during_computer_game)
+    # Sizes of every kind while two computers play, some smaller than the
+    # picture (shown at scale 1, clipped), some back to back; after each
+    # size the picture can hold, it is at its scale and place and plausible.
+    echo "seed $seed"
+    start_x 2000x1300
+    start_app
+    make_reference
+    xdotool windowmove "$wid" 0 0
+    keys 1 2 Return
+    wait_plausible "a game between two computers" both_computers
+    for size in 320x200 1x1 1300x820 100x700 2000x40 639x399 640x400 641x401 1920x1200 \
+      1279x799 1280x800 2x1300 1999x1299 700x1250 1500x500 5x5 1000x1000; do
+      w=${size%x*} h=${size#*x}
+      resize "$w" "$h"
+      if [ "$w" -ge 640 ] && [ "$h" -ge 400 ]; then
+        # Drawn again for the new size soon after.
+        placed() { [ "$(seen scale)" = "$(placement "$w" "$h")" ]; }
+        wait_plausible "the picture at scale $(placement "$w" "$h") in $size" placed
+      fi
+    done
+    # Back to back, without waiting for any of them.
+    for _ in $(seq 30); do
+      xdotool windowsize "$wid" $((1 + RANDOM % 1999)) $((1 + RANDOM % 1299))
+    done
+    resize 1300 820
+    at_scale_2() { [ "$(seen scale)" = "2 at 10,10" ]; }
+    wait_plausible "the picture at scale 2 after the resizes" at_scale_2
+    # The game goes on: the board changes, or the game has come to its end.
+    before=$(seen board)
+    going_on() {
+      [ "$(seen board)" != "$before" ] || [[ "$(seen status2)" == *Win!* || "$(seen status2)" == *Draw* ]]
+    }
+    wait_plausible "the game going on" going_on
+    settled_and_consistent
+    echo "after the resizes: $(tr '\n' ' ' <"$work/plausible.out")"
+    close
+    exits_promptly
+    ;;
+
+  small_window_shows_the_centre)
+    # A window smaller than the picture shows its middle at scale 1. The
+    # suspended game does not change, so each view is a part of one shot.
+    start_x 1920x1080  # room for scale 2
+    start_app
+    keys Return Right Right Right Down Down z Escape
+    suspended=$(expected $ENTER $RIGHT $RIGHT $RIGHT $DOWN $DOWN 122 27)
+    wait_screen "$suspended"
+    cp "$work/shot.ppm" "$work/whole.ppm"
+    for size in 639x399 600x300 501x333 320x200 100x50 1x1 640x200 200x400 639x400; do
+      w=${size%x*} h=${size#*x}
+      resize "$w" "$h"
+      deadline=$((SECONDS + 5))
+      until shows_middle "$w" "$h"; do
+        [ $SECONDS -lt $deadline ] || fail "at $size the window does not show the middle of the picture"
+        sleep 0.05
+        shot || fail "no screenshot at $size"
+      done
+    done
+    # Back to sizes that hold it: whole again, at scale 1 and 2.
+    resize 640 400
+    wait_screen "$suspended"
+    xdotool windowmove "$wid" 0 0
+    resize 1300 820
+    wait_screen "$suspended"
+    # The game resumes and takes keys.
+    keys Return
+    wait_screen "$(expected $ENTER $RIGHT $RIGHT $RIGHT $DOWN $DOWN 122 27 13)"
+    keys Escape Escape
+    expect_exit 0
+    ;;
+
+  *)
+    fail "no such case"
+    ;;
+esac
+echo "ok: $case_name"
