@@ -111,6 +111,7 @@ struct TerminalFrontEnd::Impl {
   std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
   bool tooSmall = false;
   bool inputGone = false;
+  std::string partial;  // the first bytes of a character not yet complete
 
   // Also when Start fails half-way: the terminal is never left to curses.
   ~Impl() { Stop(); }
@@ -131,6 +132,7 @@ struct TerminalFrontEnd::Impl {
   void ComeBack();
 
   bool HandleSignals(InputSink& sink);
+  void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
   void EndOfInput(InputSink& sink);
 };
@@ -377,14 +379,38 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
   return delivered;
 }
 
+// Adds one byte of input to the character being read; a character that is
+// complete goes to burst. Bytes that cannot start or continue a character
+// in the locale are dropped one by one, so that what follows them still
+// counts (wget_wch would swallow everything up to the end of the read).
+void TerminalFrontEnd::Impl::AddByte(unsigned char byte, std::vector<RawKey>& burst) {
+  partial += static_cast<char>(byte);
+  while (!partial.empty()) {
+    wchar_t wc = 0;
+    std::mbstate_t state{};
+    size_t n = std::mbrtowc(&wc, partial.data(), partial.size(), &state);
+    if (n == static_cast<size_t>(-2)) return;  // the rest is still to come
+    if (n == static_cast<size_t>(-1)) {
+      partial.erase(0, 1);
+      continue;
+    }
+    burst.push_back({false, static_cast<uint32_t>(wc)});
+    partial.erase(0, std::max<size_t>(n, 1));  // 0: a NUL byte
+  }
+}
+
 bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
   std::vector<RawKey> burst;
   for (size_t n = 0; n < kMaxBurst; ++n) {
-    wint_t ch = 0;
-    int kind = wget_wch(stdscr, &ch);
-    if (kind == ERR) break;
-    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) continue;  // sizes come from SIGWINCH
-    burst.push_back({kind == KEY_CODE_YES, static_cast<uint32_t>(ch)});
+    int ch = wgetch(stdscr);
+    if (ch == ERR) break;
+    if (ch == KEY_RESIZE) continue;  // sizes come from SIGWINCH
+    if (ch > 0xFF) {
+      partial.clear();  // a character cut short by a function key
+      burst.push_back({true, static_cast<uint32_t>(ch)});
+    } else {
+      AddByte(static_cast<unsigned char>(ch), burst);
+    }
   }
   std::vector<int32_t> codes = DecodeKeys(burst);
   for (int32_t code : codes) sink.Key(code);
