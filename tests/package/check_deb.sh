@@ -52,19 +52,17 @@ zcat "$root/usr/share/man/man6/zavro-othello.6.gz" | grep -q '^\.SH EXIT STATUS'
 term="$root/usr/games/zavro-othello-term"
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
   "TERM=tmux-256color $term; echo EXIT=\$?; sleep 30"
-ok=
-for _ in $(seq 100); do
-  if tmux -L "$sock" capture-pane -p | grep -q 'ESC \.\.\.\.\.\.\.\.\. Quit'; then ok=1; break; fi
-  sleep 0.05
-done
-[ -n "$ok" ] || fail "the installed terminal version did not show its menu"
+# Waits up to 5 s for the pane to show text matching the pattern.
+pane_shows() {
+  for _ in $(seq 100); do
+    tmux -L "$sock" capture-pane -p | grep -q "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+pane_shows 'ESC \.\.\.\.\.\.\.\.\. Quit' || fail "the installed terminal version did not show its menu"
 tmux -L "$sock" send-keys Escape
-ok=
-for _ in $(seq 100); do
-  if tmux -L "$sock" capture-pane -p | grep -q 'EXIT=0'; then ok=1; break; fi
-  sleep 0.05
-done
-[ -n "$ok" ] || fail "the installed terminal version did not end with status 0 on Esc"
+pane_shows 'EXIT=0' || fail "the installed terminal version did not end with status 0 on Esc"
 echo "installed zavro-othello-term: menu shown, Esc gives status 0"
 
 # The window version: without a display it says so and exits 1.
