@@ -5,6 +5,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 source "$here/cases.sh"
+source "$here/play_cases.sh"
 name=${1:?usage: run.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"

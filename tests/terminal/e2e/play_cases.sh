@@ -1,0 +1,693 @@
+# End-to-end cases of zavro-othello-term that play: whole games, the
+# suspension menu, signals in every mode, pasted floods and resizes in the
+# middle of a game. One function case_NAME per CTest test terminal_e2e.NAME
+# (listed in ../CMakeLists.txt). Sourced by run.sh after lib.sh and
+# cases.sh (zt_wait_menu and zt_message_is_shown come from there).
+#
+# A human-against-human game is deterministic, so its keys and every screen
+# on the way come from zavro_term_game_script (game_script.cpp, its own
+# little Othello), named by ZAVRO_TERM_GAME_SCRIPT.
+
+# ---- The game script ----
+
+ZP_STEPS=()
+
+# zp_load_script STRATEGY1 STRATEGY2: the steps of that game into ZP_STEPS,
+# step 0 being Enter in the menu.
+zp_load_script() {
+  local script=${ZAVRO_TERM_GAME_SCRIPT:-}
+  [ -n "$script" ] && [ -x "$script" ] || zt_fail "ZAVRO_TERM_GAME_SCRIPT does not name the game script program"
+  mapfile -t ZP_STEPS < <("$script" "$@")
+  [ "${#ZP_STEPS[@]}" -gt 1 ] || zt_fail "no game from $script $*"
+}
+
+# The fields of step N into the array zp_f: keys, count 1, count 2, row 12,
+# row 13, cursor ("ROW COL" or "-"), then the eight grid rows.
+zp_fields() {
+  local IFS=$'\t'
+  read -r -a zp_f <<<"${ZP_STEPS[$1]}"
+}
+
+zp_describe_step() {
+  local -a zp_f
+  zp_fields "$1"
+  printf 'step %s (keys %s): counts %s and %s, row 12 "%s", row 13 "%s", cursor %s, grid\n' \
+    "$1" "${zp_f[0]}" "${zp_f[1]}" "${zp_f[2]}" "${zp_f[3]}" "${zp_f[4]}" "${zp_f[5]}"
+  printf '  %s\n' "${zp_f[@]:6}"
+}
+
+# Whether the pane shows the screen of step N: both counts, the status
+# lines, every square, and the terminal's cursor parked on the game's block
+# cursor. The block itself hides the square's glyph in its on phase.
+zp_step_shown() {
+  local LC_ALL=C.UTF-8
+  local -a zp_f rows
+  zp_fields "$1"
+  mapfile -t rows < <(zt_text)
+  [ "${rows[6]:66:2}" = "$(printf '%2d' "${zp_f[1]}")" ] || return 1
+  [ "${rows[9]:66:2}" = "$(printf '%2d' "${zp_f[2]}")" ] || return 1
+  [ "${rows[11]:54:14}" = "${zp_f[3]}" ] || return 1
+  [ "${rows[12]:54:14}" = "${zp_f[4]}" ] || return 1
+  local crow=0 ccol=0 r i line want
+  [ "${zp_f[5]}" = - ] || read -r crow ccol <<<"${zp_f[5]}"
+  for r in 0 1 2 3 4 5 6 7; do
+    line=${rows[5 + 2 * r]:12:33}
+    want=${zp_f[6 + r]}
+    if [ $((2 * r + 6)) = "$crow" ]; then
+      i=$((ccol - 13))
+      [ "${line:i:1}" = ' ' ] && line=${line:0:i}${want:i:1}${line:i+1}
+    fi
+    [ "$line" = "$want" ] || return 1
+  done
+  if [ "$crow" != 0 ]; then
+    [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$((ccol - 1)),$((crow - 1))" ] || return 1
+  fi
+}
+
+zp_wait_step() { zt_poll "$(zp_describe_step "$1")" zp_step_shown "$1"; }
+
+# zp_play FIRST LAST: sends the keys of steps FIRST to LAST, each once the
+# previous step shows, and waits for each step's screen.
+zp_play() {
+  local n
+  local -a zp_f
+  for ((n = $1; n <= $2; n++)); do
+    zp_fields "$n"
+    # shellcheck disable=SC2086 # the keys are words
+    zt_keys ${zp_f[0]}
+    zp_wait_step "$n"
+  done
+}
+
+# The first step that waits at "Press any key.".
+zp_first_pass_step() {
+  local n
+  local -a zp_f
+  for ((n = 0; n < ${#ZP_STEPS[@]}; n++)); do
+    zp_fields "$n"
+    [ "${zp_f[4]}" = "Press any key." ] && echo "$n" && return 0
+  done
+  return 1
+}
+
+# ---- The screen ----
+
+# zp_panel_is MODE: rows 17-21, columns 53-70, hold MODE's key help exactly
+# (idle, suspended or playing).
+zp_panel_is() {
+  local LC_ALL=C.UTF-8
+  local -a rows want
+  case $1 in
+    idle) want=("1 ...... 1P Toggle" "2 ...... 2P Toggle" "Enter ...... Start" "" "ESC ......... Quit") ;;
+    suspended) want=("1 ...... 1P Toggle" "2 ...... 2P Toggle" "Enter ... Continue" "R ..... Game Reset"
+      "ESC ......... Quit") ;;
+    playing) want=("Arrow ..... Cursor" "Z ...... Set Piece" "" "" "ESC ... Suspension") ;;
+  esac
+  mapfile -t rows < <(zt_text)
+  local i got
+  for i in 0 1 2 3 4; do
+    got=${rows[16 + i]:52:18}
+    got=${got%"${got##*[! ]}"}  # the pane leaves out trailing blanks
+    [ "$got" = "${want[i]}" ] || return 1
+  done
+}
+
+zp_wait_panel() { zt_poll "the $1 key help" zp_panel_is "$1"; }
+
+# zp_labels_are KIND1 KIND2: the MAN/CPU labels of both players.
+zp_labels_are() {
+  zt_match_row 7 "^.{54}$1   Score" && zt_match_row 10 "^.{54}$2   Score"
+}
+
+# The pane's 25 x 80 text with every cell that the game changes after its
+# frame masked: square centres, labels, counts, status lines and key help.
+zp_static_view() {
+  local LC_ALL=C.UTF-8
+  local line r=0 c
+  while IFS= read -r line || [ -n "$line" ]; do
+    r=$((r + 1))
+    [ $r -le 25 ] || break
+    while [ ${#line} -lt 80 ]; do line+=' '; done
+    if [ $((r % 2)) = 0 ] && [ $r -ge 6 ] && [ $r -le 20 ]; then
+      for c in 15 19 23 27 31 35 39 43; do line=${line:0:c-1}#${line:c}; done
+    fi
+    case $r in
+      7 | 10) line=${line:0:54}'###'${line:57:9}'##'${line:68} ;;
+      12 | 13) line=${line:0:54}'##############'${line:68} ;;
+      17 | 18 | 19 | 20 | 21) line=${line:0:52}'##################'${line:70} ;;
+    esac
+    printf '%s\n' "${line:0:80}"
+  done < <(zt_text)
+}
+
+# Takes the frame of a freshly started program as the reference for
+# zp_expect_frame.
+zp_take_frame() {
+  zt_wait_menu
+  zt_wait_row 24 'Created by ZAVRO'
+  zp_frame=$(zp_static_view)
+}
+
+zp_frame_is_intact() { [ "$(zp_static_view)" = "$zp_frame" ]; }
+
+# The title, grid, side panel, credit line and the blank rest of the screen
+# are as they were at start-up.
+zp_expect_frame() {
+  local deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
+  until zp_frame_is_intact; do
+    [ "$(zt_now_ms)" -lt "$deadline" ] ||
+      zt_fail "${1:-the screen frame} differs from start-up (< start-up, > now, # the game's cells):
+$(diff <(echo "$zp_frame") <(zp_static_view))"
+    sleep 0.05
+  done
+}
+
+# Nothing below row 25 or right of column 80.
+zp_outside_blank() {
+  local LC_ALL=C.UTF-8 line r=0
+  while IFS= read -r line; do
+    r=$((r + 1))
+    if [ $r -gt 25 ]; then
+      [ -z "${line// /}" ] || return 1
+    else
+      local rest=${line:80}
+      [ -z "${rest// /}" ] || return 1
+    fi
+  done < <(zt_text)
+}
+
+# Squares of step N's grid, whatever the status lines and the cursor show.
+zp_grid_shown() {
+  local LC_ALL=C.UTF-8 r
+  local -a zp_f rows
+  zp_fields "$1"
+  mapfile -t rows < <(zt_text)
+  for r in 0 1 2 3 4 5 6 7; do [ "${rows[5 + 2 * r]:12:33}" = "${zp_f[6 + r]}" ] || return 1; done
+}
+
+# The discs shown on the board against the counts shown beside it: prints
+# "COUNT1 COUNT2 BLACKS WHITES DOTS" from one capture.
+zp_board_tally() {
+  local LC_ALL=C.UTF-8
+  local -a rows
+  mapfile -t rows < <(zt_text)
+  local r grid black white dots
+  black=0 white=0 dots=0
+  for r in 0 1 2 3 4 5 6 7; do
+    grid=${rows[5 + 2 * r]:12:33}
+    local x=${grid//[!☺]/} y=${grid//[!☻]/} z=${grid//[!∙]/}
+    black=$((black + ${#x})) white=$((white + ${#y})) dots=$((dots + ${#z}))
+  done
+  local c1=${rows[6]:66:2} c2=${rows[9]:66:2}
+  echo "$((10#${c1// /0})) $((10#${c2// /0})) $black $white $dots"
+}
+
+# The counts beside the board are those of the discs on it.
+zp_counts_match_board() {
+  local c1 c2 black white dots
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  [ "$c1" = "$black" ] && [ "$c2" = "$white" ]
+}
+
+# No cell shows the block cursor for a while (longer than its blink).
+zp_expect_no_block() {
+  local deadline=$(($(zt_now_ms) + 700))
+  while [ "$(zt_now_ms)" -lt "$deadline" ]; do
+    if zt_cells | awk '$3 ~ /r/ { found = 1 } END { exit !found }'; then
+      zt_fail "a block cursor is shown $1"
+    fi
+  done
+}
+
+# ---- 1. A whole game, human against human ----
+
+# Seen once "  GAME  OVER  " shows: whether row 13 was still blank then.
+zp_game_over_seen() {
+  local text
+  text=$(zt_text)
+  grep -q '║   GAME  OVER   ║$' <<<"$(sed -n 12p <<<"$text")" || return 1
+  zp_result_pending=0
+  grep -Eq '║ {16}║$' <<<"$(sed -n 13p <<<"$text")" && zp_result_pending=1
+  return 0
+}
+
+# Both players take the first legal square in row-major order: 60 moves, four
+# passes of player 1 with "Press any key.", and a full board that player 2
+# wins 45 to 19. Every screen on the way is checked.
+case_full_game() {
+  zp_load_script first first
+  zt_start
+  zt_wait_menu
+  local last=$((${#ZP_STEPS[@]} - 1))
+  zp_play 0 $((last - 1))
+  local -a zp_f
+  zp_fields "$last"
+  [ "${zp_f[3]}" = "  GAME  OVER  " ] || zt_fail "the script does not end the game"
+  # shellcheck disable=SC2086
+  zt_keys ${zp_f[0]}
+  zt_poll "GAME OVER" zp_game_over_seen
+  local seen
+  seen=$(zt_now_ms)
+  zp_wait_step "$last"
+  if [ "$zp_result_pending" = 1 ]; then
+    local waited=$(($(zt_now_ms) - seen))
+    [ "$waited" -ge 800 ] || zt_fail "the result came $waited ms after GAME OVER, not a second"
+  fi
+  zt_expect_style 12 55 14 '2:0:' "GAME OVER"
+  zt_expect_style 13 55 14 '10:0:' "the result"
+  zp_wait_panel idle
+  zp_expect_no_block "after the game"
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 2. A whole game, computer against computer ----
+
+case_cpu_game() {
+  zt_start
+  zt_wait_menu
+  zt_keys 1 2
+  zt_wait_row 7 '║ CPU   Score    ║$'
+  zt_wait_row 10 '║ CPU   Score    ║$'
+  zt_keys Enter
+  zt_wait_row 12 '║ Player [12] Turn  ║$' "the first turn"
+  local start
+  start=$(zt_now_ms)
+  # About one second a move.
+  ZT_TIMEOUT=100 zt_wait_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$' "the result"
+  zt_wait_row 12 '║   GAME  OVER   ║$'
+  local c1 c2 black white dots result
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  [ "$c1" = "$black" ] && [ "$c2" = "$white" ] ||
+    zt_fail "counts $c1 and $c2, but $black ☺ and $white ☻ on the board"
+  [ "$dots" = 0 ] || zt_fail "$dots hint dots left after the game"
+  [ $((c1 + c2)) -le 64 ] && [ $((c1 + c2)) -gt 4 ] || zt_fail "counts $c1 and $c2"
+  if [ "$c1" -gt "$c2" ]; then
+    result="Player 1  Win!"
+  elif [ "$c1" -lt "$c2" ]; then
+    result="Player 2  Win!"
+  else
+    result="  Draw  Game  "
+  fi
+  zt_match_row 13 "║ $result ║\$" || zt_fail "the result for $c1 to $c2 should be \"$result\""
+  zp_wait_panel idle
+  zp_labels_are CPU CPU || zt_fail "the labels changed"
+  zp_expect_no_block "after the game"
+  zt_log "computer game: $c1 to $c2 in $(($(zt_now_ms) - start)) ms"
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 3. Suspend, resume, switch and abort ----
+
+case_suspend_resume_abort() {
+  zp_load_script first first
+  zt_start
+  zt_wait_menu
+  zp_play 0 1  # player 1 plays D3; player 2's turn, the cursor on D3
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zp_wait_panel suspended
+  zt_expect_style 12 55 14 '2:0:' "Game Suspended"
+  zp_expect_no_block "while suspended"
+  zt_poll "the board while suspended" zp_grid_shown 1
+  # Arrows and Z do nothing here.
+  zt_keys Left Up z Z x
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 2 Turn  ║$' "the turn again"
+  zp_wait_panel playing
+  zp_wait_step 1  # the same screen, the cursor back on D3
+  zt_wait_style 10 27 '[0-9]+:0:r' "the block cursor on D3"
+
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score  4 ║$' "player 1 switched to CPU"
+  zt_expect_style 7 55 3 '3:0:' "player 1's CPU"
+  zt_keys R
+  zt_wait_row 12 '║  Game Aborted. ║$'
+  zp_wait_panel idle
+  # In the colour of the label printed last (brown CPU).
+  zt_expect_style 12 55 14 '3:0:' "Game Aborted."
+  # The board of the interrupted turn stays, hint dots included.
+  zt_poll "the board of the aborted game" zp_grid_shown 1
+  zp_labels_are CPU MAN || zt_fail "labels after the abort"
+  zp_expect_no_block "after the abort"
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 4. Ctrl+C and signals in every mode ----
+
+case_ctrl_c_in_game() {
+  zt_start
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  zt_keys C-c
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# zp_reach MODE: brings a fresh program to MODE: human (player 1's first
+# turn), suspended, cpu_game (two computers playing) or press_any_key (a
+# human's pass).
+zp_reach() {
+  zt_start
+  zt_wait_menu
+  case $1 in
+    human)
+      zt_keys Enter
+      zt_wait_row 12 '║ Player 1 Turn  ║$'
+      ;;
+    suspended)
+      zt_keys Enter
+      zt_wait_row 12 '║ Player 1 Turn  ║$'
+      zt_keys Escape
+      zt_wait_row 12 '║ Game Suspended ║$'
+      ;;
+    cpu_game)
+      zt_keys 1 2
+      zt_wait_row 10 '║ CPU'
+      zt_keys Enter
+      zt_wait_row 12 '║ Player [12] Turn  ║$'
+      zt_wait_row 7 'Score  [3-9] ║$' "the first computer move"
+      ;;
+    press_any_key)
+      zp_load_script first first
+      local pass
+      pass=$(zp_first_pass_step) || zt_fail "the game has no pass"
+      zp_play 0 "$pass"
+      ;;
+  esac
+}
+
+# zp_signal_case SIGNAL MODE: the program ends at once with status 0 and
+# gives the terminal back.
+zp_signal_case() {
+  zp_reach "$2"
+  kill "-$1" "$(zt_wait_pid)"
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# case_sigterm_human, case_sighup_cpu_game, ...; the menu has its own cases
+# (sigterm, sighup).
+for zp_signal in term hup; do
+  for zp_mode in human suspended cpu_game press_any_key; do
+    eval "case_sig${zp_signal}_${zp_mode}() { zp_signal_case ${zp_signal^^} $zp_mode; }"
+  done
+done
+unset zp_signal zp_mode
+
+# ---- 5. Pasted floods ----
+
+# zp_paste FILE: pastes the file's bytes into the pane at once, as they are.
+zp_paste() {
+  zt_tmux load-buffer -b zp "$1" || zt_fail "cannot load $1 into tmux"
+  zt_tmux paste-buffer -b zp -d -r -t "$ZT_TARGET"
+}
+
+# zp_printable_flood FILE N SEED: N random printable characters, with plenty
+# of 1, 2, z, Z, r and R among them; prints how many 1s and 2s it holds.
+zp_printable_flood() {
+  local file=$1 n=$2 i text=
+  local chars='12zZrR1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ !"#$%&()*+,-./:;<=>?@[\]^_`{|}~'"'"
+  RANDOM=$3
+  for ((i = 0; i < n; i++)); do text+=${chars:RANDOM % ${#chars}:1}; done
+  printf '%s' "$text" >"$file"
+  local ones=${text//[!1]/} twos=${text//[!2]/}
+  echo "${#ones} ${#twos}"
+}
+
+# In the menu: every 1 and 2 of a 3000-character paste switches its player,
+# everything else does nothing; the key typed after it is acted on at once.
+case_paste_flood_menu() {
+  zt_start
+  zp_take_frame
+  local file=$ZT_DIR/flood ones twos seed=7
+  # A flood with an odd number of 1s and an even number of 2s, so that the
+  # labels show whether every key was seen.
+  while :; do
+    read -r ones twos <<<"$(zp_printable_flood "$file" 3000 $seed)"
+    [ $((ones % 2)) = 1 ] && [ $((twos % 2)) = 0 ] && break
+    seed=$((seed + 1))
+  done
+  local start
+  start=$(zt_now_ms)
+  zp_paste "$file"
+  zt_keys Enter  # after every key of the flood
+  ZT_TIMEOUT=5 zt_wait_row 12 '║ Player 1 Turn  ║$' "the game started after the flood"
+  zt_log "3000 pasted characters and Enter handled in $(($(zt_now_ms) - start)) ms"
+  zp_labels_are CPU MAN || zt_fail "labels after $ones 1s and $twos 2s (expected CPU, MAN)"
+  zp_expect_frame
+  # Player 1 (the computer) moves; player 2 is a human.
+  zt_wait_row 12 '║ Player 2 Turn  ║$' "the computer's move"
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# In a human turn with the cursor on D3: the first z of the flood plays it
+# and nothing else does (no arrows in it, and 1, 2 and R mean nothing in a
+# turn); Esc after the flood suspends at once.
+case_paste_flood_game() {
+  zp_load_script first first
+  zt_start
+  zp_take_frame
+  zp_play 0 0
+  zt_keys Right Right Right Down Down
+  zt_wait_style 10 27 '10:0:r' "the cursor on D3"
+  zp_printable_flood "$ZT_DIR/flood" 3000 11 >/dev/null
+  zp_paste "$ZT_DIR/flood"
+  zp_wait_step 1
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$' "Esc after the flood"
+  zp_expect_frame
+  zt_poll "the board of one move" zp_grid_shown 1
+  zt_match_row 7 'Score  4 ║$' && zt_match_row 10 'Score  1 ║$' || zt_fail "the counts of one move"
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# zp_hostile_paste FILE: control characters (not the terminal's signal keys
+# Ctrl+C, Ctrl+Z and Ctrl+\, nor Enter), fragments of escape sequences,
+# reports a terminal sends (cursor position, device attributes, mouse,
+# strings), bracketed-paste marks, NUL, bytes that are not UTF-8 and wide
+# characters, and no 1, 2, Z or z outside those sequences: keys that can
+# switch a player or place a disc. Every Esc starts a sequence of some kind
+# (an Esc on its own would be the Esc key).
+zp_hostile_paste() {
+  local -a parts=(
+    $'\x01' $'\x02' $'\x04' $'\x05' $'\x06' $'\x07' $'\x08' $'\x09' $'\x0b' $'\x0c' $'\x0e'
+    $'\x0f' $'\x10' $'\x11' $'\x12' $'\x13' $'\x14' $'\x15' $'\x16' $'\x17' $'\x18' $'\x19'
+    $'\x1d' $'\x1e' $'\x1f' $'\x7f'
+    $'\e[' $'\e[A' $'\e[3~' $'\e[5;5~' $'\e[?6c' $'\e[?64;6;9c' $'\e[38;47R' $'\e[<0;35;7M'
+    $'\e[<0;35;7m' $'\e[M @@' $'\e[200~pasted\e[201~' $'\e[x' $'\e[;;;;;;;;;;;;;;;;;;;;;;;;q'
+    $'\eO' $'\eOA' $'\eOP' $'\eOs' $'\e]0;hostile title\a' $'\e]8;;x\e\\' $'\eP+q544e\e\\'
+    $'\e_apc\e\\' $'\e[999;999;999;999;999;999;999;999;999;999;999H'
+    $'\xff' $'\xfe' $'\xc0\xaf' $'\x80' $'\xe2\x98' $'\xf0\x9f' 'é' '☺' '∙' '漢字' '€'
+    'a' 'b' 'q' 'x' '3' '9' ' ' '!' '~' 'R' 'r' '[' 'O'
+  )
+  local i text=
+  RANDOM=5
+  for ((i = 0; i < 400; i++)); do text+=${parts[RANDOM % ${#parts[@]}]}; done
+  printf '%s\0%s' "$text" "$text" >"$1"
+}
+
+zp_program_is_sane() {
+  local pid
+  pid=$(zt_wait_pid)
+  [ -n "$(zt_proc_state "$pid")" ] || zt_fail "the program is gone"
+  [ "$(zt_flag pane_title)" = "ZAVRO Othello" ] || zt_fail "title is now '$(zt_flag pane_title)'"
+  [ "$(zt_flag alternate_on)" = 1 ] || zt_fail "not on the alternate screen any more"
+  zp_expect_frame "the screen after the hostile paste"
+}
+
+# In the menu a hostile paste does nothing; the next key is acted on at once.
+case_paste_hostile_menu() {
+  zt_start
+  zp_take_frame
+  zp_hostile_paste "$ZT_DIR/hostile"
+  zp_paste "$ZT_DIR/hostile"
+  zt_keys 1
+  ZT_TIMEOUT=3 zt_wait_row 7 '║ CPU   Score    ║$' "a toggle after the paste"
+  zp_program_is_sane
+  zp_panel_is idle || zt_fail "the menu's key help changed"
+  zp_labels_are CPU MAN || zt_fail "player 2's label changed"
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# In a human turn a hostile paste may move the cursor (it holds arrows) but
+# changes nothing else; Esc after it suspends at once.
+case_paste_hostile_game() {
+  zp_load_script first first
+  zt_start
+  zp_take_frame
+  zp_play 0 0
+  zp_hostile_paste "$ZT_DIR/hostile"
+  zp_paste "$ZT_DIR/hostile"
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$' "Esc after the paste"
+  zp_program_is_sane
+  zp_panel_is suspended || zt_fail "the suspended key help"
+  zt_poll "the board of the first turn" zp_grid_shown 0
+  zt_match_row 7 'Score  2 ║$' && zt_match_row 10 'Score  2 ║$' || zt_fail "the counts changed"
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# Bytes that are not UTF-8 cost nothing but themselves: the keys right
+# behind them in the same read still count.
+case_paste_invalid_utf8() {
+  zt_start
+  zt_wait_menu
+  printf '\xff1\xc3(2\xe2\x98x\xf0\x9f\x98\x80\x80q' >"$ZT_DIR/bytes"
+  zp_paste "$ZT_DIR/bytes"
+  ZT_TIMEOUT=3 zt_wait_row 7 '║ CPU   Score    ║$' "the 1 after \\xff"
+  ZT_TIMEOUT=3 zt_wait_row 10 '║ CPU   Score    ║$' "the 2 after \\xc3("
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 6. Resizes in the middle of a game ----
+
+# zp_resize_round CHECK: bigger, too small in either direction, much too
+# small, then 80 x 25 again; CHECK runs whenever the game is back in view.
+zp_resize_round() {
+  local check=$1
+  zt_resize 100 30
+  zt_wait_row 24 '^ {20}Created by ZAVRO'
+  zt_poll "nothing outside the 80 x 25 screen" zp_outside_blank
+  zp_expect_frame "the screen at 100 x 30"
+  "$check"
+  zt_resize 79 25
+  zt_poll "the size message" zt_message_is_shown "this one is 79 x 25."
+  zt_resize 80 24
+  zt_poll "the size message" zt_message_is_shown "this one is 80 x 24."
+  zt_wait_gone '║'
+  zt_resize 30 10
+  zt_poll "the size message" zt_message_is_shown "this one is 30 x 10."
+  zt_resize 80 25
+  zt_wait_gone 'needs a terminal'
+  zp_expect_frame "the screen back at 80 x 25"
+  "$check"
+}
+
+# A storm of size changes without waiting, ending at 80 x 25.
+zp_resize_storm() {
+  local i
+  for ((i = 0; i < 30; i++)); do zt_resize $((60 + i * 3)) $((15 + i % 15)); done
+  zt_resize 80 25
+  zt_wait_gone 'needs a terminal'
+  zp_expect_frame "the screen after a storm of resizes"
+}
+
+zp_check_human() { zp_wait_step 4; }
+zp_check_cpu() {
+  zt_poll "counts that match the board" zp_counts_match_board
+  zp_labels_are CPU CPU || zt_fail "the labels changed"
+  zp_panel_is playing || zt_fail "the key help changed"
+}
+
+case_resize_human_turn() {
+  zp_load_script first first
+  zt_start
+  zp_take_frame
+  zp_play 0 4
+  zp_resize_round zp_check_human
+  zp_resize_round zp_check_human
+  zp_resize_storm
+  zp_check_human
+  # Keys typed while the terminal is too small are played.
+  zt_resize 70 20
+  zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+  local -a zp_f
+  zp_fields 5
+  # shellcheck disable=SC2086
+  zt_keys ${zp_f[0]}
+  zt_resize 80 25
+  zp_wait_step 5
+  zp_expect_frame
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+zp_discs_more_than() {
+  local c1 c2 black white dots
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  [ $((c1 + c2)) -gt "$1" ]
+}
+
+case_resize_cpu_game() {
+  zt_start
+  zp_take_frame
+  zt_keys 1 2 Enter
+  zt_wait_row 12 '║ Player [12] Turn  ║$'
+  local c1 c2 black white dots
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  zp_resize_round zp_check_cpu
+  zp_resize_storm
+  zp_check_cpu
+  zp_resize_round zp_check_cpu
+  zt_poll "moves made during the resizes" zp_discs_more_than $((c1 + c2 + 1))
+  zt_keys C-c
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 7. Too small from the start ----
+
+# The size message until the terminal is big enough; then the start-up
+# screen, which works as usual.
+case_too_small_start() {
+  zp_load_script first first
+  zt_start --size 70x20
+  zt_poll "the size message" zt_message_is_shown \
+    "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 70 x 20."
+  [ "$(zt_text | awk 'length > 70' | wc -l)" = 0 ] || zt_fail "message wider than the pane"
+  zt_resize 80 25
+  zt_wait_menu
+  zt_wait_gone 'needs a terminal'
+  zt_wait_row 5 '^ {12}╔═══╤═══╤═══╤═══╤═══╤═══╤═══╤═══╗ {7}╔═{16}╗$'
+  zt_wait_row 14 '^ {10}5 ║   │   │   │   │   │   │   │   ║ 5 {5}╚═{16}╝$'
+  zt_wait_row 21 '^ {12}╚═══╧═══╧═══╧═══╧═══╧═══╧═══╧═══╝ {7}ESC \.{9} Quit$'
+  zt_wait_row 24 '^ {20}Created by ZAVRO   [^ ]+$'
+  zp_wait_panel idle
+  zp_labels_are MAN MAN || zt_fail "labels"
+  zt_expect_style 2 34 13 '15:0:' "the title"
+  zt_expect_style 5 13 33 '2:0:' "the grid's top edge"
+  zp_play 0 1
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  # Back to the size it started with: tmux 3.2 and 3.3 put lines of the
+  # alternate screen on the normal one when a program leaves it at another
+  # size than it entered it with.
+  zt_resize 70 20
+  zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# Keys reach the menu underneath the size message: Esc ends the program.
+case_too_small_esc() {
+  zt_start --size 70x20
+  zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
