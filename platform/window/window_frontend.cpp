@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/window/vga_font.h"
+#include "platform/window/x11_errors.h"
 
 namespace window {
 
@@ -53,6 +54,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
   } else {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   }
+  // Before SDL_Init: see x11_errors.h.
+  IgnoreLateWakeupErrors();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
