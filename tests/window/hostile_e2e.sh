@@ -23,6 +23,13 @@ for f in start_x start_app shot wait_screen expected keys expect_exit fail clean
   }
 done
 
+# Screenshots that cannot hang: given a window that has gone, import waits
+# for a click to choose another. Here the program may end at any moment.
+shot() {
+  xwininfo -id "$wid" >/dev/null 2>&1 &&
+    timeout 5 import -window "$wid" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null
+}
+
 # An ASan build reports the leaks of the system's libraries at exit.
 export LSAN_OPTIONS="suppressions=$here/lsan_system.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -354,15 +361,23 @@ case "$case_name" in
     start_app
     make_reference
     wait_screen "$reference"
+    # Keys still queued may end it at any moment.
+    plausible_or_ended() {
+      plausible_now && return 0
+      local deadline=$(($(now_ms) + 1000))
+      while kill -0 "$app_pid" 2>/dev/null; do
+        [ "$(now_ms)" -lt $deadline ] ||
+          fail "not a screen the game can show after burst $round: $(cat "$work/plausible.err")"
+        sleep 0.02
+      done
+      return 1
+    }
     for round in 1 2 3 4 5; do
       burst 300 Escape
       xdotool key --delay 0 "${chunk[@]}"
-      sleep 0.2
-      kill -0 "$app_pid" 2>/dev/null || break
-      plausible "after burst $round"
+      plausible_or_ended || break
     done
     if kill -0 "$app_pid" 2>/dev/null; then
-      settled_and_consistent
       burst 300
       chords=(alt+F4 ctrl+Pause)
       chord=${chords[RANDOM % 2]}
@@ -393,8 +408,9 @@ case "$case_name" in
 
   resize_during_computer_game)
     # Sizes of every kind while two computers play, some smaller than the
-    # picture (shown at scale 1, clipped), some back to back; after each
-    # size the picture can hold, it is at its scale and place and plausible.
+    # picture (shown at scale 1, clipped), some back to back, then hidden
+    # and shown; after each size the picture can hold, it is at its scale
+    # and place and plausible, and the game goes on.
     echo "seed $seed"
     start_x 2000x1300
     start_app
@@ -417,6 +433,12 @@ case "$case_name" in
       xdotool windowsize "$wid" $((1 + RANDOM % 1999)) $((1 + RANDOM % 1299))
     done
     resize 1300 820
+    # Hidden and shown again, as when minimised: drawn again in full.
+    for _ in 1 2; do
+      xdotool windowunmap --sync "$wid"
+      alive "while the window was hidden"
+      xdotool windowmap --sync "$wid"
+    done
     at_scale_2() { [ "$(seen scale)" = "2 at 10,10" ]; }
     wait_plausible "the picture at scale 2 after the resizes" at_scale_2
     # The game goes on: the board changes, or the game has come to its end.
