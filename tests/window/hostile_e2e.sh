@@ -27,7 +27,7 @@ done
 # for a click to choose another. Here the program may end at any moment.
 shot() {
   xwininfo -id "$wid" >/dev/null 2>&1 &&
-    timeout 5 import -window "$wid" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null
+    timeout 5 import -window "$wid" -depth 8 "ppm:$work/shot.ppm" 2>"$work/import.err"
 }
 
 # An ASan build reports the leaks of the system's libraries at exit.
@@ -74,8 +74,11 @@ make_reference() { reference=$(expected); }
 # Its reading is left in $work/plausible.out (see screen_plausible.cpp);
 # seen NAME gives one line of it.
 plausible_now() {
-  shot 2>/dev/null &&
-    "$plausible_tool" "$reference" "$work/shot.ppm" >"$work/plausible.out" 2>"$work/plausible.err"
+  if ! shot; then
+    echo "no screenshot of the window: $(cat "$work/import.err" 2>/dev/null)" >"$work/plausible.err"
+    return 1
+  fi
+  "$plausible_tool" "$reference" "$work/shot.ppm" >"$work/plausible.out" 2>"$work/plausible.err"
 }
 seen() { sed -n "s/^$1: //p" "$work/plausible.out"; }
 # plausible WHEN: it must.
@@ -166,16 +169,20 @@ PASS_GAME=(D3 C3 B3 B2 F5 A3 A1 C1)
 WIPEOUT_GAME=(D3 C3 B3 D2 E1 D6 D7 E3 F4)
 
 # Random keys for a burst, none of which ends the program or a game: no Esc,
-# no Alt+F4, no Ctrl+Break.
+# no Alt+F4, no Ctrl+Break. F4 and Pause are left out altogether: SDL takes
+# a key's release for autorepeat, and drops it, when the same key is pressed
+# again within 2 ms, as it is in a burst without delays; a modifier then
+# counts as held for a few keys more, and F4 or Pause among them would be a
+# close chord that was never typed.
 BURST_KEYS=(
   {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F11 F12
   Up Down Left Right Up Down Left Right Up Down Left Right z z Z 1 2 1 2
   Return Return KP_Enter space Tab BackSpace Home End Prior Next Insert Delete
   KP_Up KP_Down KP_Left KP_Right KP_Home KP_End KP_Begin KP_Insert KP_Delete
   KP_1 KP_2 KP_Add KP_Multiply Shift_L Shift_R Control_L Control_R Alt_L Super_L
-  Caps_Lock Num_Lock Scroll_Lock Pause Menu Print
+  Caps_Lock Num_Lock Scroll_Lock Menu Print
   shift+a shift+z shift+1 shift+Up ctrl+a ctrl+c ctrl+z ctrl+Left alt+x alt+F3 alt+Return
-  ctrl+shift+z ctrl+alt+Right shift+F4 ctrl+F4 super+z
+  ctrl+shift+z ctrl+alt+Right shift+F5 ctrl+F12 super+z
 )
 # burst COUNT [KEY...]: $chunk becomes COUNT keys drawn from BURST_KEYS and
 # the extra keys. (No subshell, so that the seed gives the same keys.)
