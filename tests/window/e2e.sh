@@ -59,8 +59,11 @@ start_app() {
   timeout 5 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
 }
 
+# Given a window that has gone, import would wait for a click to choose
+# another, so it is asked only while the window exists, and never for long.
 shot() {
-  import -window "$wid" -depth 8 "ppm:$work/shot.ppm"
+  xwininfo -id "$wid" >/dev/null 2>&1 &&
+    timeout 5 import -window "$wid" -depth 8 "ppm:$work/shot.ppm"
 }
 
 # wait_screen EXPECTED_FILE: until a screenshot shows that screen. With a
