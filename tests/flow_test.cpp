@@ -186,6 +186,12 @@ class Model {
     turn = 3 - turn;
   }
   void Pass() { turn = 3 - turn; }
+  // The computer's choice: the first legal square in its list order.
+  std::optional<Square> ComputerChoice(const std::vector<int>& priority) const {
+    for (int sq : priority)
+      if (IsLegal({sq / 8, sq % 8})) return Square{sq / 8, sq % 8};
+    return std::nullopt;
+  }
   int Count(int player) const {
     int n = 0;
     for (auto& row : cell_)
@@ -368,10 +374,7 @@ PlannedGame ScriptGame(Script& script, const GameSetup& setup) {
     passes = 0;
     Square target;
     if (cpu) {
-      auto first = std::find_if(setup.priority.begin(), setup.priority.end(), [&](int s) {
-        return m.IsLegal({s / 8, s % 8});
-      });
-      target = {*first / 8, *first % 8};
+      target = *m.ComputerChoice(setup.priority);
       out.turns.push_back({player, true, false, target, now, false});
       now = sleepFrom(now);
     } else {
@@ -803,11 +806,9 @@ TEST(GameLoop, ComputerMoveLeavesTheCursorOnItsSquare) {
   Model m;
   m.Play(Sq("d3"));
   Model beforeCpu = m;
-  auto first = std::find_if(priority.begin(), priority.end(), [&](int sq) {
-    return m.IsLegal({sq / 8, sq % 8});
-  });
-  ASSERT_NE(first, priority.end());
-  Square cpuSquare{*first / 8, *first % 8};
+  std::optional<Square> choice = m.ComputerChoice(priority);
+  ASSERT_TRUE(choice.has_value());
+  Square cpuSquare = *choice;
   m.Play(cpuSquare);
 
   Script script;
@@ -1051,11 +1052,9 @@ TEST(Suspension, EnterResumesTheSameTurn) {
 TEST(Suspension, MoverSwitchedToComputerPlaysOnResume) {
   std::vector<int> priority = FirstGamePriority(12345);
   Model m;
-  auto first = std::find_if(priority.begin(), priority.end(), [&](int sq) {
-    return m.IsLegal({sq / 8, sq % 8});
-  });
-  ASSERT_NE(first, priority.end());
-  Square cpuSquare{*first / 8, *first % 8};
+  std::optional<Square> choice = m.ComputerChoice(priority);
+  ASSERT_TRUE(choice.has_value());
+  Square cpuSquare = *choice;
   m.Play(cpuSquare);
 
   Script script;
@@ -1148,11 +1147,9 @@ TEST(GameLoop, KeyPressedDuringAComputerWaitGoesToTheNextHumanTurn) {
   std::vector<int> priority = FirstGamePriority(12345);
   Model m;
   m.Play(Sq("d3"));
-  auto first = std::find_if(priority.begin(), priority.end(), [&](int sq) {
-    return m.IsLegal({sq / 8, sq % 8});
-  });
-  ASSERT_NE(first, priority.end());
-  Square cpuSquare{*first / 8, *first % 8};
+  std::optional<Square> choice = m.ComputerChoice(priority);
+  ASSERT_TRUE(choice.has_value());
+  Square cpuSquare = *choice;
   m.Play(cpuSquare);
   Square right{cpuSquare.row, (cpuSquare.col + 1) % 8};
 
