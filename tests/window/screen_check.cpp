@@ -22,6 +22,7 @@
 
 #include "platform/window/text_renderer.h"
 #include "platform/window/vga_font.h"
+#include "tests/window/ppm_image.h"
 #include "tests/window/screen_dump.h"
 
 namespace {
@@ -32,48 +33,9 @@ using platform::kRows;
 using window::kGlyphHeight;
 using window::kGlyphWidth;
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * w + x)];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-};
-
-bool ReadPpm(const std::string& path, Image& img) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  f >> magic;
-  auto number = [&](int& v) {
-    f >> std::ws;
-    while (f.peek() == '#') {
-      std::string comment;
-      std::getline(f, comment);
-      f >> std::ws;
-    }
-    return static_cast<bool>(f >> v);
-  };
-  int maxval = 0;
-  if (magic != "P6" || !number(img.w) || !number(img.h) || !number(maxval) ||
-      (maxval != 255 && maxval != 65535)) {
-    return false;
-  }
-  f.get();
-  // 16-bit samples are big-endian; their high byte is the 8-bit value.
-  size_t bytes = maxval == 255 ? 1 : 2;
-  std::vector<uint8_t> raw(3 * bytes * static_cast<size_t>(img.w) * img.h);
-  f.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  if (!f) return false;
-  img.rgb.resize(raw.size() / bytes);
-  for (size_t i = 0; i < img.rgb.size(); ++i) img.rgb[i] = raw[i * bytes];
-  return true;
-}
-
-uint32_t PaletteRgb(int i) {
-  const platform::Rgb& c = platform::kPalette[i & 15];
-  return (c.r << 16) | (c.g << 8) | c.b;
-}
+using ppm_image::Image;
+using ppm_image::PaletteRgb;
+using ppm_image::ReadPpm;
 
 std::optional<int> PaletteIndex(uint32_t rgb) {
   for (int i = 0; i < 16; ++i) {

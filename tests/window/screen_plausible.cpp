@@ -27,6 +27,7 @@
 #include "platform/frontend.h"
 #include "platform/window/psf_font.h"
 #include "platform/window/vga_font.h"
+#include "tests/window/ppm_image.h"
 #include "tests/window/screen_dump.h"
 
 namespace {
@@ -39,38 +40,8 @@ using window::kGlyphWidth;
 
 constexpr int kWidth = kCols * kGlyphWidth, kHeight = kRows * kGlyphHeight;
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  unsigned long At(int x, int y) const {
-    const unsigned char* p = &rgb[3 * (static_cast<size_t>(y) * w + x)];
-    return (static_cast<unsigned long>(p[0]) << 16) | (p[1] << 8) | p[2];
-  }
-};
-
-// A binary PPM with 8-bit samples, as ImageMagick's import writes it.
-bool ReadPpm(const char* path, Image& img) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  auto field = [&](int& v) {
-    while (f >> std::ws, f.peek() == '#') f.ignore(1 << 20, '\n');
-    return static_cast<bool>(f >> v);
-  };
-  if (!(f >> magic) || magic != "P6" || !field(img.w) || !field(img.h) || !field(maxval) ||
-      maxval != 255 || img.w <= 0 || img.h <= 0) {
-    return false;
-  }
-  f.get();
-  img.rgb.resize(3 * static_cast<size_t>(img.w) * img.h);
-  f.read(reinterpret_cast<char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size()));
-  return static_cast<bool>(f);
-}
-
-unsigned long Rgb(int index) {
-  const platform::Rgb& c = platform::kPalette[index & 15];
-  return (static_cast<unsigned long>(c.r) << 16) | (c.g << 8) | c.b;
-}
+using ppm_image::Image;
+using ppm_image::ReadPpm;
 
 struct View {
   const Image& img;
@@ -82,7 +53,7 @@ struct View {
     for (int gy = 0; gy < kGlyphHeight; ++gy) {
       uint8_t bits = window::kVgaGlyphs[want.ch * kGlyphHeight + gy];
       for (int gx = 0; gx < kGlyphWidth; ++gx) {
-        unsigned long rgb = Rgb((bits & (0x80 >> gx)) ? want.fg : want.bg);
+        uint32_t rgb = ppm_image::PaletteRgb((bits & (0x80 >> gx)) ? want.fg : want.bg);
         int px = x + (col * kGlyphWidth + gx) * scale, py = y + (row * kGlyphHeight + gy) * scale;
         for (int dy = 0; dy < scale; ++dy) {
           for (int dx = 0; dx < scale; ++dx) {
