@@ -1,38 +1,59 @@
-# Shared by scripts/play and scripts/test: makes sure Debian packages are
-# installed. As root it installs what is missing with apt-get; otherwise it
-# prints the exact command to run and stops.
+# Shared by scripts/play, scripts/test and scripts/screenshots: makes sure
+# the Debian packages they need are installed. As root it installs what is
+# missing with apt-get, without questions and with apt's output kept in a
+# log; otherwise it prints the one command that installs all of it and stops.
 
-# need_packages [--no-install-recommends] PACKAGE...
-need_packages() {
-  local flags=()
-  if [ "${1:-}" = --no-install-recommends ]; then
-    flags+=(--no-install-recommends)
-    shift
-  fi
-  local missing=()
-  local p
-  for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-      missing+=("$p")
-    fi
+zavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# package_list NAME...: the packages of scripts/packages/NAME, one a line.
+package_list() {
+  local name
+  for name in "$@"; do
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$zavro_root/scripts/packages/$name"
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${flags[*]:+${flags[*]} }${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing ${missing[*]} ..." >&2
-  if [ -z "${ZAVRO_APT_UPDATED:-}" ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-    export ZAVRO_APT_UPDATED=1
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${flags[@]}" "${missing[@]}" >&2
 }
 
-# What building the game needs.
-need_build_packages() {
-  need_packages cmake make g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev
-  # The window version's font; its recommends would pull in console setup.
-  need_packages --no-install-recommends console-data
+# need_packages NAME...: every package of those lists is installed, or the
+# script stops with the install line.
+need_packages() {
+  local missing=() p
+  while read -r p; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " ok installed"; then
+      missing+=("$p")
+    fi
+  done < <(package_list "$@" | awk '!seen[$0]++')
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local line="apt-get install -y --no-install-recommends ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Some Debian packages are missing. Install them with:" >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "  sudo $line" >&2
+    else
+      echo "  as root: $line" >&2
+    fi
+    exit 1
+  fi
+
+  local log="${TMPDIR:-/tmp}/zavro-othello-apt.log"
+  : >"$log"
+  export DEBIAN_FRONTEND=noninteractive DEBCONF_NONINTERACTIVE_SEEN=true
+  local apt=(apt-get -y -q -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold
+             -o APT::Install-Recommends=false -o APT::Install-Suggests=false)
+  # Without package lists apt knows no package at all: fetch them first.
+  if [ -z "${ZAVRO_APT_UPDATED:-}" ]; then
+    echo "Updating the package lists (log: $log) ..." >&2
+    if ! "${apt[@]}" update >>"$log" 2>&1; then
+      tail -n 20 "$log" >&2
+      echo "apt-get update failed; the whole log is in $log" >&2
+      exit 1
+    fi
+    export ZAVRO_APT_UPDATED=1
+  fi
+  echo "Installing ${#missing[@]} packages: ${missing[*]} (log: $log) ..." >&2
+  if ! "${apt[@]}" install "${missing[@]}" >>"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "Installing the packages failed; the whole log is in $log" >&2
+    exit 1
+  fi
 }
