@@ -50,7 +50,10 @@ need_packages() {
     fi
     export ZAVRO_APT_UPDATED=1
   fi
-  echo "Installing ${#missing[@]} packages: ${missing[*]} (log: $log) ..." >&2
+  # With what they depend on, the missing packages come to this many.
+  local total
+  total=$("${apt[@]}" -s install "${missing[@]}" 2>/dev/null | grep -c '^Inst ' || true)
+  echo "Installing ${total:-${#missing[@]}} packages for ${missing[*]} (log: $log) ..." >&2
   if ! "${apt[@]}" install "${missing[@]}" >>"$log" 2>&1; then
     tail -n 20 "$log" >&2
     echo "Installing the packages failed; the whole log is in $log" >&2
