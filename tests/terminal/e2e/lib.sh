@@ -36,7 +36,14 @@ ZT_BIN=${ZAVRO_TERM_BIN:-}
 ZT_TIMEOUT=${ZT_TIMEOUT:-10}
 ZT_DIR=
 ZT_SOCK=
+ZT_SESSION=  # the pane's session: every process started in the pane
 ZT_TARGET=zt:0.0
+
+# Whatever the caller's locale, the patterns here are matched in UTF-8 (a
+# minimal system has C.UTF-8 and nothing else); the program gets the locale
+# that zt_start gives it.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 zt_log() { printf '%s\n' "$*" >&2; }
 
@@ -66,7 +73,24 @@ zt_setup() {
   trap zt_cleanup EXIT
 }
 
+# Ends every process of the pane's session (the program, the pane's shell
+# and whatever it left running, stopped ones too), then the tmux server.
 zt_cleanup() {
+  if [ -n "$ZT_SESSION" ]; then
+    local stat fields dir pid round
+    for round in 1 2 3; do
+      local -a left=()
+      for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        stat=$(cat "$dir/stat" 2>/dev/null) || continue
+        read -r -a fields <<<"${stat##*) }"  # state, ppid, pgrp, session, ...
+        [ "${fields[3]}" = "$ZT_SESSION" ] && [ "${fields[0]}" != Z ] && left+=("$pid")
+      done
+      [ ${#left[@]} -eq 0 ] && break
+      kill -KILL "${left[@]}" 2>/dev/null
+      sleep 0.05
+    done
+  fi
   if [ -n "$ZT_SOCK" ]; then
     tmux -S "$ZT_SOCK" kill-server >/dev/null 2>&1 || true
   fi
@@ -74,7 +98,7 @@ zt_cleanup() {
 }
 
 # tmux on our private socket, as a UTF-8 client with no user configuration.
-zt_tmux() { LC_ALL=C.UTF-8 tmux -u -f /dev/null -S "$ZT_SOCK" "$@"; }
+zt_tmux() { tmux -u -f /dev/null -S "$ZT_SOCK" "$@"; }
 
 zt_start() {
   local size=80x25 term=tmux-256color locale=C.UTF-8 trap_cmd='' cmd='"$ZT_BIN"'
@@ -106,9 +130,12 @@ zt_start() {
     echo 'exec sleep 86400'
   } >"$script"
   local cols=${size%x*} rows=${size#*x}
-  zt_tmux new-session -d -s zt -x "$cols" -y "$rows" \
-    "env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
+  zt_tmux new-session -d -s zt -x "$cols" -y "$rows" -c "$ZT_DIR" \
+    "exec env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
     zt_fail "cannot start tmux"
+  # tmux starts the pane as the leader of a session of its own.
+  ZT_SESSION=$(zt_flag pane_pid)
+  [ -n "$ZT_SESSION" ] || zt_fail "no pane"
 }
 
 zt_keys() { zt_tmux send-keys -t "$ZT_TARGET" "$@"; }
@@ -263,7 +290,6 @@ zt_apply_sgr() {
 }
 
 zt_cells() {
-  local LC_ALL=C.UTF-8
   local zt_fg=d zt_bg=d zt_attr= row=0 line i col ch rest seq charset=
   while IFS= read -r line; do
     row=$((row + 1))

@@ -40,7 +40,6 @@ zp_describe_step() {
 # lines, every square, and the terminal's cursor parked on the game's block
 # cursor. The block itself hides the square's glyph in its on phase.
 zp_step_shown() {
-  local LC_ALL=C.UTF-8
   local -a zp_f rows
   zp_fields "$1"
   mapfile -t rows < <(zt_text)
@@ -95,7 +94,6 @@ zp_first_pass_step() {
 # zp_panel_is MODE: rows 17-21, columns 53-70, hold MODE's key help exactly
 # (idle, suspended or playing).
 zp_panel_is() {
-  local LC_ALL=C.UTF-8
   local -a rows want
   case $1 in
     idle) want=("1 ...... 1P Toggle" "2 ...... 2P Toggle" "Enter ...... Start" "" "ESC ......... Quit") ;;
@@ -122,7 +120,6 @@ zp_labels_are() {
 # The pane's 25 x 80 text with every cell that the game changes after its
 # frame masked: square centres, labels, counts, status lines and key help.
 zp_static_view() {
-  local LC_ALL=C.UTF-8
   local line r=0 c
   while IFS= read -r line || [ -n "$line" ]; do
     r=$((r + 1))
@@ -164,7 +161,7 @@ $(diff <(echo "$zp_frame") <(zp_static_view))"
 
 # Nothing below row 25 or right of column 80.
 zp_outside_blank() {
-  local LC_ALL=C.UTF-8 line r=0
+  local line r=0
   while IFS= read -r line; do
     r=$((r + 1))
     if [ $r -gt 25 ]; then
@@ -178,7 +175,7 @@ zp_outside_blank() {
 
 # Squares of step N's grid, whatever the status lines and the cursor show.
 zp_grid_shown() {
-  local LC_ALL=C.UTF-8 r
+  local r
   local -a zp_f rows
   zp_fields "$1"
   mapfile -t rows < <(zt_text)
@@ -188,7 +185,6 @@ zp_grid_shown() {
 # The discs shown on the board against the counts shown beside it: prints
 # "COUNT1 COUNT2 BLACKS WHITES DOTS" from one capture.
 zp_board_tally() {
-  local LC_ALL=C.UTF-8
   local -a rows
   mapfile -t rows < <(zt_text)
   local r grid black white dots
