@@ -77,14 +77,14 @@ zt_setup() {
 # and whatever it left running, stopped ones too), then the tmux server.
 zt_cleanup() {
   if [ -n "$ZT_SESSION" ]; then
-    local stat fields dir pid round
+    local stat dir round
+    local -a fields left
     for round in 1 2 3; do
-      local -a left=()
+      left=()
       for dir in /proc/[0-9]*; do
-        pid=${dir#/proc/}
-        stat=$(cat "$dir/stat" 2>/dev/null) || continue
+        read -r stat 2>/dev/null <"$dir/stat" || continue
         read -r -a fields <<<"${stat##*) }"  # state, ppid, pgrp, session, ...
-        [ "${fields[3]}" = "$ZT_SESSION" ] && [ "${fields[0]}" != Z ] && left+=("$pid")
+        [ "${fields[3]}" = "$ZT_SESSION" ] && [ "${fields[0]}" != Z ] && left+=("${dir#/proc/}")
       done
       [ ${#left[@]} -eq 0 ] && break
       kill -KILL "${left[@]}" 2>/dev/null
@@ -176,18 +176,17 @@ zt_wait_flag() { zt_poll "${3:-#{$1} = $2}" zt_flag_is "$1" "$2"; }
 
 zt_ppid() {
   local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   read -r -a fields <<<"${stat##*) }"  # after the command name: state, ppid, ...
   echo "${fields[1]}"
 }
 
 # The program's pid: the process running ZT_BIN below the pane's shell.
 zt_pid() {
-  local pane_pid exe dir pid
+  local pane_pid dir pid
   pane_pid=$(zt_flag pane_pid)
-  exe=$(readlink -f "$ZT_BIN")
   for dir in /proc/[0-9]*; do
-    [ "$(readlink "$dir/exe" 2>/dev/null)" = "$exe" ] || continue
+    [ "$dir/exe" -ef "$ZT_BIN" ] || continue
     pid=${dir#/proc/}
     while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
       pid=$(zt_ppid "$pid") || break
@@ -203,7 +202,7 @@ zt_pid() {
 # The state letter of a process (R, S, T, Z, ...), or nothing once it is gone.
 zt_proc_state() {
   local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
   read -r -a fields <<<"${stat##*) }"
   echo "${fields[0]}"
 }

@@ -260,6 +260,9 @@ case_full_game() {
 
 # ---- 2. A whole game, computer against computer ----
 
+zp_result_shown() { zt_match_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$'; }
+zp_hurry_until_result() { zp_result_shown || { zt_keys x && false; }; }
+
 case_cpu_game() {
   zt_start
   zt_wait_menu
@@ -270,8 +273,10 @@ case_cpu_game() {
   zt_wait_row 12 '║ Player [12] Turn  ║$' "the first turn"
   local start
   start=$(zt_now_ms)
-  # About one second a move.
-  ZT_TIMEOUT=100 zt_wait_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$' "the result"
+  # A computer waits a second before each move unless a key is pressed; the
+  # keys pressed here mean nothing in a computer's turn and are cleared at
+  # the end of the game.
+  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry_until_result
   zt_wait_row 12 '║   GAME  OVER   ║$'
   local c1 c2 black white dots result
   read -r c1 c2 black white dots <<<"$(zp_board_tally)"
