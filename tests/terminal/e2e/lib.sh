@@ -7,7 +7,8 @@
 # timeout (ZT_TIMEOUT seconds, default 10), and a failure prints the pane.
 #
 #   zt_need_tmux                  skip the test (exit 77) when tmux is missing
-#   zt_start [options] [--] [cmd] start the program in a new pane (see below)
+#   zt_start [options] [--] [cmd] start the program in a new pane (see below);
+#                                 a second call first ends the first one
 #   zt_keys KEY...                tmux send-keys (Enter, Escape, Up, C-c, 1, ...)
 #   zt_text / zt_styled           the pane as text / with colours (SGR codes)
 #   zt_row N [--styled]           row N (1-based) of the pane
@@ -95,6 +96,7 @@ zt_cleanup() {
     tmux -S "$ZT_SOCK" kill-server >/dev/null 2>&1 || true
   fi
   [ -n "$ZT_DIR" ] && rm -rf "$ZT_DIR"
+  ZT_DIR= ZT_SOCK= ZT_SESSION=
 }
 
 # tmux on our private socket, as a UTF-8 client with no user configuration.
@@ -113,6 +115,7 @@ zt_start() {
     esac
   done
   zt_need_tmux
+  [ -z "$ZT_SESSION" ] || zt_cleanup  # a fresh start after an earlier one
   [ -n "$ZT_DIR" ] || zt_setup
   ZT_SOCK=$ZT_DIR/tmux.sock
   local script=$ZT_DIR/pane.sh

@@ -353,13 +353,19 @@ case_ctrl_c_in_game() {
   zt_expect_restored
 }
 
-# zp_reach MODE: brings a fresh program to MODE: human (player 1's first
-# turn), suspended, cpu_game (two computers playing) or press_any_key (a
-# human's pass).
+# zp_reach MODE: brings a fresh program to MODE: menu, human (player 1's
+# first turn), suspended, cpu_game (two computers playing), press_any_key (a
+# human's pass) or too_small (the size message at start-up).
 zp_reach() {
+  if [ "$1" = too_small ]; then
+    zt_start --size 70x20
+    zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+    return
+  fi
   zt_start
   zt_wait_menu
   case $1 in
+    menu) ;;
     human)
       zt_keys Enter
       zt_wait_row 12 '║ Player 1 Turn  ║$'
@@ -403,6 +409,49 @@ for zp_signal in term hup; do
   done
 done
 unset zp_signal zp_mode
+
+# Ctrl+Backslash (SIGQUIT) is a close request like Ctrl+C: status 0, no core
+# dump, the terminal given back. case_ctrl_backslash_menu, ...
+for zp_mode in menu human suspended cpu_game press_any_key; do
+  eval "case_ctrl_backslash_${zp_mode}() {
+    zp_reach $zp_mode
+    zt_keys 'C-\\'
+    ZT_TIMEOUT=3 zt_expect_status 0
+    zt_expect_restored
+  }"
+done
+unset zp_mode
+
+# Every other signal that ends a program: the terminal is given back, then
+# the signal takes its course (status 128 + its number). Each mode gets a
+# share of the signals; case_fatal_signals_menu, ...
+declare -A zp_fatal_signals=(
+  [menu]="USR1 PIPE STKFLT RTMIN"
+  [human]="SEGV USR2 XCPU RTMAX"
+  [suspended]="ALRM XFSZ ABRT PWR"
+  [cpu_game]="VTALRM PROF IO BUS"
+  [press_any_key]="FPE ILL RTMIN+1"
+  [too_small]="TRAP SYS RTMIN+5"
+)
+
+zp_fatal_case() {
+  local mode=$1 signal number
+  for signal in ${zp_fatal_signals[$mode]}; do
+    number=$(kill -l "$signal") || zt_fail "no signal $signal"
+    zp_reach "$mode"
+    kill "-$signal" "$(zt_wait_pid)"
+    local status
+    status=$(zt_wait_exit)
+    [ "$status" = $((128 + number)) ] ||
+      zt_fail "SIG$signal in mode $mode: exit status $status, expected $((128 + number))"
+    zt_expect_restored
+  done
+}
+
+for zp_mode in "${!zp_fatal_signals[@]}"; do
+  eval "case_fatal_signals_${zp_mode}() { zp_fatal_case $zp_mode; }"
+done
+unset zp_mode
 
 # ---- 5. Pasted floods ----
 
