@@ -610,7 +610,82 @@ case_paste_invalid_utf8() {
   zt_expect_restored
 }
 
-# ---- 6. Resizes in the middle of a game ----
+# ---- 6. Alt, modifiers and the keypad, as tmux sends them ----
+
+# zp_wait_cursor ROW COL: the game's cursor on that screen cell (the
+# terminal's own cursor is parked there).
+zp_cursor_at() { [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$(($2 - 1)),$(($1 - 1))" ]; }
+zp_wait_cursor() { zt_poll "the cursor at row $1, column $2" zp_cursor_at "$1" "$2"; }
+
+# Esc followed at once by a key is Alt with that key: the key's own code.
+# A modified arrow is that arrow. A lone Esc is still Esc. TERM decides
+# whether curses knows the modified arrows (tmux-256color) or the raw
+# sequences reach the program (screen).
+zp_alt_and_modified_keys() {
+  zt_start --term "$1"
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  zp_wait_cursor 6 15  # A1
+  zt_keys Escape Down
+  zp_wait_cursor 8 15  # A2: Esc and Down in one read
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "Esc with Down suspended the game"
+  zt_keys M-Right
+  zp_wait_cursor 8 19
+  zt_keys S-Right C-Right
+  zp_wait_cursor 8 27
+  zt_keys C-S-Down
+  zp_wait_cursor 10 27  # D3, a legal square
+  zt_keys M-Left M-S-Right
+  zp_wait_cursor 10 27
+  zt_keys Escape z  # Alt+z places the disc
+  zt_wait_row 12 '║ Player 2 Turn  ║$' "Alt+z played D3"
+  zt_wait_row 10 '^ {10}3 ║   │   │ ∙ │ ☺ │ ∙ │   │   │   ║ 3' "the disc on D3"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$' "a lone Esc"
+  zt_keys Escape 1  # Alt+1 in the suspension menu: player 1's toggle
+  zt_wait_row 7 '║ CPU   Score  4 ║$' "Alt+1 switched player 1"
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "Alt+1 left the suspension menu"
+  zt_keys M-1
+  zt_wait_row 7 '║ MAN   Score  4 ║$' "M-1 switched player 1 back"
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 2 Turn  ║$'
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+case_alt_and_modified_keys() { zp_alt_and_modified_keys tmux-256color; }
+case_alt_and_modified_keys_raw() { zp_alt_and_modified_keys screen; }
+
+# The keypad: its digits and Enter in the menu and the suspension menu, in
+# the application mode the program puts the terminal in.
+case_keypad() {
+  zt_start
+  zt_wait_menu
+  [ "$(zt_flag keypad_flag)" = 1 ] || zt_fail "the keypad is not in application mode"
+  zt_keys KP1
+  zt_wait_row 7 '║ CPU   Score    ║$' "keypad 1"
+  zt_keys KP2
+  zt_wait_row 10 '║ CPU   Score    ║$' "keypad 2"
+  zt_keys KP1 KP2
+  zt_wait_row 7 '║ MAN   Score    ║$' "keypad 1 again"
+  zt_wait_row 10 '║ MAN   Score    ║$' "keypad 2 again"
+  zt_keys KPEnter
+  zt_wait_row 12 '║ Player 1 Turn  ║$' "keypad Enter"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys KP2 KPEnter
+  zt_wait_row 10 '║ CPU   Score  2 ║$' "keypad 2 while suspended"
+  zt_wait_row 12 '║ Player 2 Turn  ║|║ Player 1 Turn  ║$' "keypad Enter continues"
+  zt_keys C-c
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 7. Resizes in the middle of a game ----
 
 # zp_resize_round CHECK: bigger, too small in either direction, much too
 # small, then 80 x 25 again; CHECK runs whenever the game is back in view.
@@ -699,7 +774,7 @@ case_resize_cpu_game() {
   zt_expect_restored
 }
 
-# ---- 7. Too small from the start ----
+# ---- 8. Too small from the start ----
 
 # The size message until the terminal is big enough; then the start-up
 # screen, which works as usual.
