@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
 
@@ -18,15 +19,6 @@ constexpr int32_t kHome = Scan(71), kUp = Scan(72), kPageUp = Scan(73), kLeft = 
 
 constexpr uint32_t kEsc = 27;
 
-// A character typed on its own, or 0 when it gives no code.
-int32_t CharacterCode(uint32_t ch) {
-  if (ch == '\r' || ch == '\n') return 13;
-  if (ch == 127) return 8;                        // the Backspace key of most terminals
-  if (ch < 128) return static_cast<int32_t>(ch);  // 0 stays 0: no code
-  if (auto code = UnicodeToCp437High(static_cast<char32_t>(ch))) return *code;
-  return 0;
-}
-
 // The cursor keys by the final letter of Esc [ or Esc O, or 0.
 int32_t CursorLetterCode(uint32_t ch) {
   switch (ch) {
@@ -36,15 +28,32 @@ int32_t CursorLetterCode(uint32_t ch) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
+    case 'E': return '5';       // the keypad's centre key without Num Lock
+    case 'P': return Scan(59);  // F1 to F4
+    case 'Q': return Scan(60);
+    case 'R': return Scan(61);
+    case 'S': return Scan(62);
     default: return 0;
   }
 }
 
-// Esc O and a letter that curses did not recognise: the cursor keys in the
-// other cursor mode, or the keypad in application mode. Returns 0 for
-// anything else.
+// The arrows with Shift (Esc [) or Ctrl (Esc O) in rxvt's layout.
+int32_t LowerCaseArrowCode(uint32_t ch) {
+  switch (ch) {
+    case 'a': return kUp;
+    case 'b': return kDown;
+    case 'c': return kRight;
+    case 'd': return kLeft;
+    default: return 0;
+  }
+}
+
+// Esc O, an optional modifier and a letter that curses did not recognise:
+// the cursor keys in the other cursor mode, the keypad in application mode,
+// F1 to F4. Returns 0 for anything else.
 int32_t Ss3Code(uint32_t ch) {
   if (int32_t code = CursorLetterCode(ch)) return code;
+  if (int32_t code = LowerCaseArrowCode(ch)) return code;
   if (ch >= 'p' && ch <= 'y') return static_cast<int32_t>('0' + (ch - 'p'));
   switch (ch) {
     case 'M': return 13;
@@ -59,27 +68,136 @@ int32_t Ss3Code(uint32_t ch) {
   }
 }
 
-// Esc [ parameters final that curses did not recognise: the cursor keys in
-// the other cursor mode and the editing keys of the VT220 layout, without
-// modifiers. Returns 0 for anything else.
-int32_t CsiCode(const std::string& params, uint32_t final) {
-  if (final == '~') {
-    if (params == "1" || params == "7") return kHome;
-    if (params == "4" || params == "8") return kEnd;
-    if (params == "2") return kInsert;
-    if (params == "3") return kDelete;
-    if (params == "5") return kPageUp;
-    if (params == "6") return kPageDown;
-    return 0;
+// The parameters of a control sequence: numbers separated by ';', each
+// field's sub-parameters (after ':') left out; an empty field is -1.
+std::vector<int> Fields(const std::string& params) {
+  std::vector<int> fields;
+  int value = -1;
+  bool inSub = false;
+  for (char c : params) {
+    if (c == ';') {
+      fields.push_back(value);
+      value = -1;
+      inSub = false;
+    } else if (c == ':') {
+      inSub = true;
+    } else if (!inSub && c >= '0' && c <= '9' && value < 100000) {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+    }
   }
-  if (params.empty() || params == "1") return CursorLetterCode(final);
-  return 0;  // a modifier (Shift, Ctrl, Alt) or a report
+  fields.push_back(value);
+  return fields;
+}
+
+// A character typed on its own, or 0 when it gives no code.
+int32_t CharacterCode(uint32_t ch) {
+  if (ch == '\r' || ch == '\n') return 13;
+  if (ch == 127) return 8;                        // the Backspace key of most terminals
+  if (ch < 128) return static_cast<int32_t>(ch);  // 0 stays 0: no code
+  if (auto code = UnicodeToCp437High(static_cast<char32_t>(ch))) return *code;
+  return 0;
+}
+
+// The key of Esc [ parameters final that curses did not recognise: the
+// cursor and editing keys with or without modifiers (Shift, Ctrl and Alt
+// change nothing about them), and characters sent with their modifiers as
+// numbers. Reports of the terminal's own (mouse, cursor position, device
+// attributes, pasted-text markers) and anything unknown give 0.
+int32_t CsiCode(const std::string& params, const std::string& intermediates, uint32_t final) {
+  if (!intermediates.empty()) return 0;
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return 0;  // < = > ?: a report
+  std::vector<int> f = Fields(params);
+  int first = f[0];
+  if (final == '~' || final == '^' || final == '@') {  // rxvt: ^ Ctrl, @ Ctrl+Shift
+    switch (first) {
+      case 1:
+      case 7: return kHome;
+      case 4:
+      case 8: return kEnd;
+      case 2: return kInsert;
+      case 3: return kDelete;
+      case 5: return kPageUp;
+      case 6: return kPageDown;
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15: return Scan(59 + first - 11);  // F1 to F5
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+      case 21: return Scan(64 + first - 17);  // F6 to F10
+      case 23: return Scan(133);
+      case 24: return Scan(134);
+      case 27:  // a character with modifiers: 27; modifiers; character
+        return final == '~' && f.size() == 3 && f[2] > 0
+                   ? CharacterCode(static_cast<uint32_t>(f[2]))
+                   : 0;
+      default: return 0;  // 200 and 201 mark pasted text
+    }
+  }
+  if (final == 'u') return first > 0 ? CharacterCode(static_cast<uint32_t>(first)) : 0;
+  if (f.size() > 2 || (first != -1 && first != 1)) return 0;  // a report (cursor position)
+  if (int32_t code = CursorLetterCode(final)) return code;
+  if (params.empty()) {
+    if (final == 'Z') return kShiftTab;
+    return LowerCaseArrowCode(final);
+  }
+  return 0;
 }
 
 bool IsChar(const RawKey& k, uint32_t ch) { return !k.function && k.code == ch; }
 bool InRange(const RawKey& k, uint32_t lo, uint32_t hi) {
   return !k.function && k.code >= lo && k.code <= hi;
 }
+
+// Reads the sequence that starts with burst[i], the byte after an Esc:
+// adds its key's code (if any) and returns how many items it took, or 0
+// when burst[i] does not start a complete sequence.
+size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t>& codes) {
+  auto emit = [&codes](int32_t code) {
+    if (code != 0) codes.push_back(code);
+  };
+  const size_t start = i;
+  const RawKey& intro = burst[i++];
+  if (IsChar(intro, '[')) {
+    // Parameters, intermediates, then one final byte.
+    std::string params, intermediates;
+    while (i < burst.size() && InRange(burst[i], 0x30, 0x3F))
+      params += static_cast<char>(burst[i++].code);
+    while (i < burst.size() && InRange(burst[i], 0x20, 0x2F))
+      intermediates += static_cast<char>(burst[i++].code);
+    if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) {
+      emit(CsiCode(params, intermediates, burst[i++].code));
+      return i - start;
+    }
+    // Cut short: Alt+[ when nothing followed it, else a broken sequence,
+    // dropped as far as it went.
+    return params.empty() && intermediates.empty() ? 0 : i - start;
+  }
+  if (IsChar(intro, 'O')) {
+    while (i < burst.size() && InRange(burst[i], 0x30, 0x3F)) ++i;  // a modifier
+    if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) {
+      emit(Ss3Code(burst[i++].code));
+      return i - start;
+    }
+    return i == start + 1 ? 0 : i - start;
+  }
+  if (IsChar(intro, ']') || IsChar(intro, 'P') || IsChar(intro, '_') || IsChar(intro, '^')) {
+    // A string (a terminal's report), up to BEL or Esc backslash; without
+    // its end it was Alt with that key.
+    for (; i < burst.size(); ++i) {
+      if (IsChar(burst[i], 7)) return i + 1 - start;
+      if (IsChar(burst[i], kEsc) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
+        return i + 2 - start;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+bool StartsSequence(const RawKey& k) { return IsChar(k, '[') || IsChar(k, 'O'); }
 
 }  // namespace
 
@@ -96,6 +214,18 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
     case KEY_IC: return kInsert;
     case KEY_DC: return kDelete;
     case KEY_BTAB: return kShiftTab;
+    // With Shift, as terminals name them.
+    case KEY_SR: return kUp;
+    case KEY_SF: return kDown;
+    case KEY_SLEFT: return kLeft;
+    case KEY_SRIGHT: return kRight;
+    case KEY_SHOME: return kHome;
+    case KEY_SEND: return kEnd;
+    case KEY_SPREVIOUS: return kPageUp;
+    case KEY_SNEXT: return kPageDown;
+    case KEY_SIC: return kInsert;
+    case KEY_SDC: return kDelete;
+    case KEY_BEG: return '5';
     case KEY_BACKSPACE: return 8;
     case KEY_ENTER:
       return 13;  // the keypad's Enter
@@ -115,6 +245,34 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
   return 0;
 }
 
+uint32_t NamedKeyBase(std::string_view name) {
+  // The cursor and editing keys with a modifier number (kUP5: Ctrl+Up).
+  static constexpr struct {
+    std::string_view prefix;
+    int key;
+  } kModified[] = {{"kUP", KEY_UP},    {"kDN", KEY_DOWN}, {"kLFT", KEY_LEFT},  {"kRIT", KEY_RIGHT},
+                   {"kHOM", KEY_HOME}, {"kEND", KEY_END}, {"kPRV", KEY_PPAGE}, {"kNXT", KEY_NPAGE},
+                   {"kIC", KEY_IC},    {"kDC", KEY_DC}};
+  for (const auto& m : kModified) {
+    if (!name.starts_with(m.prefix)) continue;
+    std::string_view rest = name.substr(m.prefix.size());
+    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') return static_cast<uint32_t>(m.key);
+  }
+  return 0;
+}
+
+int32_t NamedKeypadCode(std::string_view name) {
+  // The keypad's keys that terminfo names beyond its standard five.
+  static constexpr struct {
+    std::string_view name;
+    char ch;
+  } kKeypad[] = {{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'}, {"kpDIV", '/'},
+                 {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}, {"kp5", '5'}};
+  for (const auto& k : kKeypad)
+    if (name == k.name) return k.ch;
+  return 0;
+}
+
 std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
   std::vector<int32_t> codes;
   size_t i = 0;
@@ -131,33 +289,26 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
       emit(CharacterCode(k.code));
       continue;
     }
-    // An Esc: on its own, or followed by another Esc, it is the Esc key.
-    if (i == burst.size() || IsChar(burst[i], kEsc)) {
+    // An Esc: on its own it is the Esc key. Before a key that curses
+    // recognised, or before an Esc that starts a sequence, it stands for
+    // Alt, which changes nothing: the key is read next.
+    if (i == burst.size()) {
       emit(27);
       continue;
     }
-    const RawKey& next = burst[i++];
-    if (IsChar(next, '[')) {
-      // A control sequence: parameters and intermediates, then one final
-      // byte. Anything else ends it early and is read on its own.
-      std::string params;
-      while (i < burst.size() && InRange(burst[i], 0x20, 0x3F))
-        params += static_cast<char>(burst[i++].code);
-      if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) emit(CsiCode(params, burst[i++].code));
-    } else if (IsChar(next, 'O')) {
-      if (i < burst.size() && InRange(burst[i], 0x20, 0x7E)) emit(Ss3Code(burst[i++].code));
-    } else if (IsChar(next, ']') || IsChar(next, 'P') || IsChar(next, '_') || IsChar(next, '^')) {
-      // A string (a terminal's report): up to BEL or Esc backslash.
-      while (i < burst.size()) {
-        const RawKey& s = burst[i++];
-        if (IsChar(s, 7)) break;
-        if (IsChar(s, kEsc) && i < burst.size() && IsChar(burst[i], '\\')) {
-          ++i;
-          break;
-        }
-      }
+    const RawKey& next = burst[i];
+    if (next.function) continue;
+    if (IsChar(next, kEsc)) {
+      if (!(i + 1 < burst.size() && StartsSequence(burst[i + 1]))) emit(27);
+      continue;
     }
-    // Otherwise Alt with a key: the game has no such keys.
+    if (size_t used = ReadSequence(burst, i, codes)) {
+      i += used;
+      continue;
+    }
+    // Alt with a character: the character's code.
+    emit(CharacterCode(next.code));
+    ++i;
   }
   return codes;
 }

@@ -31,8 +31,12 @@ char restoreBytes[1024];
 size_t restoreLength = 0;
 termios restoreModes{};
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process, apart from the close
+// requests (SIGINT, SIGQUIT, SIGTERM), SIGHUP and SIGKILL; the real-time
+// signals are added where they are installed.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP,
+                                 SIGSYS,  SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
 void WriteAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -61,7 +65,8 @@ void OnSignal(int sig) {
   int savedErrno = errno;
   unsigned bit = 0;
   switch (sig) {
-    case SIGINT: bit = kInterrupt; break;
+    case SIGINT:
+    case SIGQUIT: bit = kInterrupt; break;
     case SIGTERM: bit = kTerminate; break;
     case SIGHUP: bit = kHangUp; break;
     case SIGWINCH: bit = kResize; break;
@@ -70,7 +75,7 @@ void OnSignal(int sig) {
     default: break;
   }
   pending.fetch_or(bit);
-  if ((sig == SIGINT || sig == SIGTERM) && untakenCloses.fetch_add(1) + 1 >= 3 &&
+  if ((sig == SIGINT || sig == SIGQUIT || sig == SIGTERM) && untakenCloses.fetch_add(1) + 1 >= 3 &&
       restoreArmed.load()) {
     // The program has not looked at two earlier requests: it is stuck.
     // Give the terminal back and leave rather than hold it hostage.
@@ -84,7 +89,11 @@ void OnSignal(int sig) {
   errno = savedErrno;
 }
 
+// Gives the terminal back, then lets the signal end the program as it would
+// have without this handler (status 128 + n, a core file where that signal
+// makes one).
 void OnFatalSignal(int sig) {
+  int savedErrno = errno;
   EmergencyRestore();
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -92,6 +101,9 @@ void OnFatalSignal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+  // A fault comes back when the handler returns; anything else has ended
+  // the program by now.
+  errno = savedErrno;
 }
 
 void Catch(int sig, void (*handler)(int), int flags, bool keepIgnored) {
@@ -118,6 +130,7 @@ int InstallSignalHandlers() {
   }
   // SA_RESTART keeps reads and writes going; poll() still returns EINTR.
   Catch(SIGINT, OnSignal, SA_RESTART, false);
+  Catch(SIGQUIT, OnSignal, SA_RESTART, false);
   Catch(SIGTERM, OnSignal, SA_RESTART, false);
   Catch(SIGHUP, OnSignal, SA_RESTART, true);
   Catch(SIGWINCH, OnSignal, SA_RESTART, false);
@@ -132,6 +145,8 @@ int InstallSignalHandlers() {
   ss.ss_size = sizeof altStack;
   sigaltstack(&ss, nullptr);
   for (int sig : kFatalSignals) Catch(sig, OnFatalSignal, SA_ONSTACK | SA_NODEFER, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    Catch(sig, OnFatalSignal, SA_ONSTACK | SA_NODEFER, true);
   return pipeRead;
 }
 

@@ -1,11 +1,13 @@
 // The signals the terminal version listens to, and the last-ditch repair of
 // the terminal when the program dies of a fatal one.
 //
-// Close requests, hang-ups, size changes and job control only set a flag and
-// write a byte to a pipe, so that a wait in poll() wakes at once; the
-// program acts on them in its own time (TakeSignals). Fatal signals
-// (SIGSEGV, SIGABRT, ...) write the saved restore sequence to the terminal,
-// put its modes back and then take their normal course.
+// Close requests (Ctrl+C, Ctrl+Backslash, SIGTERM), hang-ups, size changes
+// and job control only set a flag and write a byte to a pipe, so that a
+// wait in poll() wakes at once; the program acts on them in its own time
+// (TakeSignals). Every other signal that would end the program (SIGSEGV,
+// SIGABRT, SIGUSR1, SIGPIPE, SIGXCPU, the real-time signals, ...) writes the
+// saved restore sequence to the terminal, puts its modes back and then takes
+// its normal course.
 #pragma once
 
 #include <termios.h>
@@ -15,7 +17,7 @@
 namespace platform::terminal {
 
 enum SignalBits : unsigned {
-  kInterrupt = 1u << 0,  // SIGINT: Ctrl+C
+  kInterrupt = 1u << 0,  // SIGINT or SIGQUIT: Ctrl+C or Ctrl+Backslash
   kTerminate = 1u << 1,  // SIGTERM
   kHangUp = 1u << 2,     // SIGHUP: the terminal went away
   kResize = 1u << 3,     // SIGWINCH

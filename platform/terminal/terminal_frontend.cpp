@@ -407,7 +407,19 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
     if (ch == KEY_RESIZE) continue;  // sizes come from SIGWINCH
     if (ch > 0xFF) {
       partial.clear();  // a character cut short by a function key
-      burst.push_back({true, static_cast<uint32_t>(ch)});
+      uint32_t key = static_cast<uint32_t>(ch);
+      if (FunctionKeyCode(key) == 0) {
+        // A key of the terminal's own table beyond the standard ones.
+        const char* name = keyname(ch);
+        std::string_view named = name != nullptr ? name : "";
+        if (uint32_t base = NamedKeyBase(named)) {
+          key = base;
+        } else if (int32_t code = NamedKeypadCode(named)) {
+          burst.push_back({false, static_cast<uint32_t>(code)});
+          continue;
+        }
+      }
+      burst.push_back({true, key});
     } else {
       AddByte(static_cast<unsigned char>(ch), burst);
     }

@@ -94,6 +94,9 @@ std::vector<RawKey> Str(std::string_view s) {
   return keys;
 }
 
+constexpr int32_t kUp = 72 * 256, kDown = 80 * 256, kLeft = 75 * 256, kRight = 77 * 256;
+constexpr int32_t kHome = 71 * 256, kEnd = 79 * 256, kDelete = 83 * 256, kPageUp = 73 * 256;
+
 TEST(KeyDecoder, DecodesBursts) {
   struct Case {
     const char* what;
@@ -102,8 +105,6 @@ TEST(KeyDecoder, DecodesBursts) {
   } cases[] = {
       {"CR is Enter", {Ch('\r')}, {13}},
       {"LF is Enter", {Ch('\n')}, {13}},
-      {"Esc alone", {Ch(27)}, {27}},
-      {"Esc Esc", {Ch(27), Ch(27)}, {27, 27}},
       {"printable ASCII", Str("1 2Zz~"), {'1', ' ', '2', 'Z', 'z', '~'}},
       {"Shift+1", {Ch('!')}, {33}},
       {"a control code", {Ch(9)}, {9}},
@@ -111,39 +112,93 @@ TEST(KeyDecoder, DecodesBursts) {
       {"DEL is Backspace", {Ch(127)}, {8}},
       {"arrows",
        {Fn(KEY_UP), Fn(KEY_DOWN), Fn(KEY_LEFT), Fn(KEY_RIGHT)},
-       {18432, 20480, 19200, 19712}},
+       {kUp, kDown, kLeft, kRight}},
       {"keypad Enter", {Fn(KEY_ENTER)}, {13}},
       {"keypad corners and centre",
        {Fn(KEY_A1), Fn(KEY_A3), Fn(KEY_B2), Fn(KEY_C1), Fn(KEY_C3)},
        {'7', '9', '5', '1', '3'}},
-      {"keypad digits curses does not name", Str("\x1bOq\x1bOx\x1bOM"), {'1', '8', 13}},
+      {"keypad in application mode, curses not knowing it",
+       Str("\x1bOq\x1bOx\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOp"),
+       {'1', '8', 13, '+', '-', '*', '/', '.', '0'}},
+      {"keypad without Num Lock", Str("\x1b[E\x1bOE\x1b[1~\x1b[4~"), {'5', '5', kHome, kEnd}},
       {"arrows in the other cursor mode",
        Str("\x1b[A\x1bOB\x1b[1C\x1bOD"),
-       {18432, 20480, 19712, 19200}},
-      {"VT220 editing keys",
-       Str("\x1b[1~\x1b[4~\x1b[3~\x1b[6~"),
-       {71 * 256, 79 * 256, 83 * 256, 81 * 256}},
-      {"cursor block keys",
-       {Fn(KEY_HOME), Fn(KEY_END), Fn(KEY_DC)},
-       {71 * 256, 79 * 256, 83 * 256}},
+       {kUp, kDown, kRight, kLeft}},
+      {"VT220 editing keys", Str("\x1b[1~\x1b[4~\x1b[3~\x1b[6~"), {kHome, kEnd, kDelete, 81 * 256}},
+      {"cursor block keys", {Fn(KEY_HOME), Fn(KEY_END), Fn(KEY_DC)}, {kHome, kEnd, kDelete}},
       {"F1 and F12", {Fn(KEY_F(1)), Fn(KEY_F(12))}, {59 * 256, 134 * 256}},
       {"unknown function keys give nothing", {Fn(KEY_RESIZE), Fn(KEY_MOUSE), Fn(KEY_MAX + 7)}, {}},
       {"a Latin-1 letter", {Ch(0xE9)}, {130}},
       {"a character outside the code page", {Ch(0x263A), Ch(0x4E2D), Ch('z')}, {'z'}},
       {"C1 controls give nothing", {Ch(0x9B)}, {}},
-      {"an unknown control sequence is dropped whole", Str("\x1b[25~1"), {'1'}},
-      {"a modified arrow curses does not know", Str("\x1b[1;5A2"), {'2'}},
-      {"Alt with a key",
+
+      // Esc and Alt.
+      {"Esc alone", {Ch(27)}, {27}},
+      {"Esc Esc", {Ch(27), Ch(27)}, {27, 27}},
+      {"Esc after a key", Str("1\x1b"), {'1', 27}},
+      {"Alt+char is the char",
+       Str("\x1b"
+           "1"),
+       {'1'}},
+      {"Alt+char then more",
        Str("\x1b"
            "1z"),
-       {'z'}},
-      {"Alt with an arrow", {Ch(27), Fn(KEY_UP)}, {}},
+       {'1', 'z'}},
+      {"Alt+Z and Alt+z", Str("\x1bZ\x1bz"), {'Z', 'z'}},
+      {"Alt+Enter", Str("\x1b\r"), {13}},
+      {"Alt+Esc", Str("\x1b\x1b\x1b"), {27, 27, 27}},
+      {"Alt+[ at the end", Str("1\x1b["), {'1', '['}},
+      {"Alt+O at the end", Str("\x1bO"), {'O'}},
+      {"Alt+a non-ASCII letter", {Ch(27), Ch(0xE9)}, {130}},
+      {"Alt with an arrow curses read", {Ch(27), Fn(KEY_UP)}, {kUp}},
+      {"Alt with an arrow sequence", Str("\x1b\x1b[B\x1b\x1bOC"), {kDown, kRight}},
+      {"Esc then an arrow: Alt+arrow", {Ch(27), Fn(KEY_DOWN), Ch('z')}, {kDown, 'z'}},
+
+      // Modifiers with the cursor keys and the keypad.
+      {"Shift, Alt, Ctrl with arrows",
+       Str("\x1b[1;2A\x1b[1;3B\x1b[1;5C\x1b[1;8D"),
+       {kUp, kDown, kRight, kLeft}},
+      {"a modified arrow in the SS3 form", Str("\x1bO5A\x1bO2D"), {kUp, kLeft}},
+      {"rxvt's Shift and Ctrl arrows",
+       Str("\x1b[a\x1b[d\x1bOb\x1bOc"),
+       {kUp, kLeft, kDown, kRight}},
+      {"modified editing keys",
+       Str("\x1b[1;5H\x1b[3;2~\x1b[5;5~\x1b[7^"),
+       {kHome, kDelete, kPageUp, kHome}},
+      {"modified F1", Str("\x1b[1;2P"), {59 * 256}},
+      {"shifted keys curses named",
+       {Fn(KEY_SR), Fn(KEY_SF), Fn(KEY_SLEFT), Fn(KEY_SRIGHT), Fn(KEY_SHOME), Fn(KEY_SDC)},
+       {kUp, kDown, kLeft, kRight, kHome, kDelete}},
+      {"a character sent with its modifiers", Str("\x1b[27;5;122~\x1b[49;3u"), {'z', '1'}},
+
+      // What is not a key.
+      {"an unknown control sequence is dropped whole", Str("\x1b[25~1"), {'1'}},
       {"a terminal report", Str("\x1b]11;rgb:0000/0000/0000\x07Z"), {'Z'}},
       {"a report ended by ST", Str("\x1bP1$r0m\x1b\\Z"), {'Z'}},
-      {"a cut-off sequence at the end", Str("1\x1b["), {'1'}},
-      {"a sequence cut by a key", {Ch(27), Ch('['), Ch('2'), Fn(KEY_UP)}, {18432}},
+      {"an unended string is Alt with its key", Str("\x1b]1"), {']', '1'}},
+      {"cursor position and device reports", Str("\x1b[38;47R\x1b[?64;6c\x1b[>1;10;0c2"), {'2'}},
+      {"SGR mouse reports", Str("\x1b[<0;35;7M\x1b[<0;35;7m1"), {'1'}},
+      {"focus reports", Str("\x1b[I\x1b[O2"), {'2'}},
+      {"pasted-text markers", Str("\x1b[200~z\x1b[201~"), {'z'}},
+      {"a sequence cut short at the end", Str("1\x1b[2;"), {'1'}},
+      {"a sequence cut by a key", {Ch(27), Ch('['), Ch('2'), Fn(KEY_UP)}, {kUp}},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeKeys(c.burst), c.codes) << c.what;
+}
+
+TEST(KeyDecoder, NamedKeysWithModifiersAreTheirKeys) {
+  EXPECT_EQ(NamedKeyBase("kUP5"), static_cast<uint32_t>(KEY_UP));
+  EXPECT_EQ(NamedKeyBase("kDN3"), static_cast<uint32_t>(KEY_DOWN));
+  EXPECT_EQ(NamedKeyBase("kLFT2"), static_cast<uint32_t>(KEY_LEFT));
+  EXPECT_EQ(NamedKeyBase("kRIT8"), static_cast<uint32_t>(KEY_RIGHT));
+  EXPECT_EQ(NamedKeyBase("kHOM6"), static_cast<uint32_t>(KEY_HOME));
+  EXPECT_EQ(NamedKeyBase("kDC5"), static_cast<uint32_t>(KEY_DC));
+  for (const char* other : {"kUP", "kUP9", "kUP55", "kf13", "kxIN", "", "UP5"})
+    EXPECT_EQ(NamedKeyBase(other), 0u) << other;
+  EXPECT_EQ(NamedKeypadCode("kpADD"), '+');
+  EXPECT_EQ(NamedKeypadCode("kp5"), '5');
+  EXPECT_EQ(NamedKeypadCode("kpZRO"), '0');
+  EXPECT_EQ(NamedKeypadCode("kUP5"), 0);
 }
 
 TEST(KeyDecoder, NoKeyGivesZero) {

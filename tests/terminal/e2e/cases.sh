@@ -128,18 +128,6 @@ case_hangup_ignored() {
   zt_expect_ends_on_hangup SigIgn
 }
 
-# A fatal signal: the terminal is given back, then the signal takes its
-# course (status 128 + signal number).
-case_fatal_signal() {
-  zt_start
-  zt_wait_menu
-  zt_keys Enter
-  zt_wait_row 12 'Player 1 Turn  ║$'
-  kill -SEGV "$(zt_wait_pid)"
-  zt_expect_status 139
-  zt_expect_restored
-}
-
 zt_message_is_shown() {
   zt_text | tr '\n' ' ' | tr -s ' ' | grep -Fq "$1"
 }

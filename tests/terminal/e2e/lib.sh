@@ -7,7 +7,8 @@
 # timeout (ZT_TIMEOUT seconds, default 10), and a failure prints the pane.
 #
 #   zt_need_tmux                  skip the test (exit 77) when tmux is missing
-#   zt_start [options] [--] [cmd] start the program in a new pane (see below)
+#   zt_start [options] [--] [cmd] start the program in a new pane (see below);
+#                                 a second call first ends the first one
 #   zt_keys KEY...                tmux send-keys (Enter, Escape, Up, C-c, 1, ...)
 #   zt_text / zt_styled           the pane as text / with colours (SGR codes)
 #   zt_row N [--styled]           row N (1-based) of the pane
@@ -36,7 +37,14 @@ ZT_BIN=${ZAVRO_TERM_BIN:-}
 ZT_TIMEOUT=${ZT_TIMEOUT:-10}
 ZT_DIR=
 ZT_SOCK=
+ZT_SESSION=  # the pane's session: every process started in the pane
 ZT_TARGET=zt:0.0
+
+# Whatever the caller's locale, the patterns here are matched in UTF-8 (a
+# minimal system has C.UTF-8 and nothing else); the program gets the locale
+# that zt_start gives it.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 zt_log() { printf '%s\n' "$*" >&2; }
 
@@ -66,15 +74,33 @@ zt_setup() {
   trap zt_cleanup EXIT
 }
 
+# Ends every process of the pane's session (the program, the pane's shell
+# and whatever it left running, stopped ones too), then the tmux server.
 zt_cleanup() {
+  if [ -n "$ZT_SESSION" ]; then
+    local stat dir round
+    local -a fields left
+    for round in 1 2 3; do
+      left=()
+      for dir in /proc/[0-9]*; do
+        read -r stat 2>/dev/null <"$dir/stat" || continue
+        read -r -a fields <<<"${stat##*) }"  # state, ppid, pgrp, session, ...
+        [ "${fields[3]}" = "$ZT_SESSION" ] && [ "${fields[0]}" != Z ] && left+=("${dir#/proc/}")
+      done
+      [ ${#left[@]} -eq 0 ] && break
+      kill -KILL "${left[@]}" 2>/dev/null
+      sleep 0.05
+    done
+  fi
   if [ -n "$ZT_SOCK" ]; then
     tmux -S "$ZT_SOCK" kill-server >/dev/null 2>&1 || true
   fi
   [ -n "$ZT_DIR" ] && rm -rf "$ZT_DIR"
+  ZT_DIR= ZT_SOCK= ZT_SESSION=
 }
 
 # tmux on our private socket, as a UTF-8 client with no user configuration.
-zt_tmux() { LC_ALL=C.UTF-8 tmux -u -f /dev/null -S "$ZT_SOCK" "$@"; }
+zt_tmux() { tmux -u -f /dev/null -S "$ZT_SOCK" "$@"; }
 
 zt_start() {
   local size=80x25 term=tmux-256color locale=C.UTF-8 trap_cmd='' cmd='"$ZT_BIN"'
@@ -89,6 +115,7 @@ zt_start() {
     esac
   done
   zt_need_tmux
+  [ -z "$ZT_SESSION" ] || zt_cleanup  # a fresh start after an earlier one
   [ -n "$ZT_DIR" ] || zt_setup
   ZT_SOCK=$ZT_DIR/tmux.sock
   local script=$ZT_DIR/pane.sh
@@ -106,9 +133,12 @@ zt_start() {
     echo 'exec sleep 86400'
   } >"$script"
   local cols=${size%x*} rows=${size#*x}
-  zt_tmux new-session -d -s zt -x "$cols" -y "$rows" \
-    "env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
+  zt_tmux new-session -d -s zt -x "$cols" -y "$rows" -c "$ZT_DIR" \
+    "exec env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
     zt_fail "cannot start tmux"
+  # tmux starts the pane as the leader of a session of its own.
+  ZT_SESSION=$(zt_flag pane_pid)
+  [ -n "$ZT_SESSION" ] || zt_fail "no pane"
 }
 
 zt_keys() { zt_tmux send-keys -t "$ZT_TARGET" "$@"; }
@@ -149,18 +179,17 @@ zt_wait_flag() { zt_poll "${3:-#{$1} = $2}" zt_flag_is "$1" "$2"; }
 
 zt_ppid() {
   local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   read -r -a fields <<<"${stat##*) }"  # after the command name: state, ppid, ...
   echo "${fields[1]}"
 }
 
 # The program's pid: the process running ZT_BIN below the pane's shell.
 zt_pid() {
-  local pane_pid exe dir pid
+  local pane_pid dir pid
   pane_pid=$(zt_flag pane_pid)
-  exe=$(readlink -f "$ZT_BIN")
   for dir in /proc/[0-9]*; do
-    [ "$(readlink "$dir/exe" 2>/dev/null)" = "$exe" ] || continue
+    [ "$dir/exe" -ef "$ZT_BIN" ] || continue
     pid=${dir#/proc/}
     while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
       pid=$(zt_ppid "$pid") || break
@@ -176,7 +205,7 @@ zt_pid() {
 # The state letter of a process (R, S, T, Z, ...), or nothing once it is gone.
 zt_proc_state() {
   local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
   read -r -a fields <<<"${stat##*) }"
   echo "${fields[0]}"
 }
@@ -263,7 +292,6 @@ zt_apply_sgr() {
 }
 
 zt_cells() {
-  local LC_ALL=C.UTF-8
   local zt_fg=d zt_bg=d zt_attr= row=0 line i col ch rest seq charset=
   while IFS= read -r line; do
     row=$((row + 1))

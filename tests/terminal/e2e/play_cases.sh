@@ -40,7 +40,6 @@ zp_describe_step() {
 # lines, every square, and the terminal's cursor parked on the game's block
 # cursor. The block itself hides the square's glyph in its on phase.
 zp_step_shown() {
-  local LC_ALL=C.UTF-8
   local -a zp_f rows
   zp_fields "$1"
   mapfile -t rows < <(zt_text)
@@ -95,7 +94,6 @@ zp_first_pass_step() {
 # zp_panel_is MODE: rows 17-21, columns 53-70, hold MODE's key help exactly
 # (idle, suspended or playing).
 zp_panel_is() {
-  local LC_ALL=C.UTF-8
   local -a rows want
   case $1 in
     idle) want=("1 ...... 1P Toggle" "2 ...... 2P Toggle" "Enter ...... Start" "" "ESC ......... Quit") ;;
@@ -122,7 +120,6 @@ zp_labels_are() {
 # The pane's 25 x 80 text with every cell that the game changes after its
 # frame masked: square centres, labels, counts, status lines and key help.
 zp_static_view() {
-  local LC_ALL=C.UTF-8
   local line r=0 c
   while IFS= read -r line || [ -n "$line" ]; do
     r=$((r + 1))
@@ -164,7 +161,7 @@ $(diff <(echo "$zp_frame") <(zp_static_view))"
 
 # Nothing below row 25 or right of column 80.
 zp_outside_blank() {
-  local LC_ALL=C.UTF-8 line r=0
+  local line r=0
   while IFS= read -r line; do
     r=$((r + 1))
     if [ $r -gt 25 ]; then
@@ -178,7 +175,7 @@ zp_outside_blank() {
 
 # Squares of step N's grid, whatever the status lines and the cursor show.
 zp_grid_shown() {
-  local LC_ALL=C.UTF-8 r
+  local r
   local -a zp_f rows
   zp_fields "$1"
   mapfile -t rows < <(zt_text)
@@ -188,7 +185,6 @@ zp_grid_shown() {
 # The discs shown on the board against the counts shown beside it: prints
 # "COUNT1 COUNT2 BLACKS WHITES DOTS" from one capture.
 zp_board_tally() {
-  local LC_ALL=C.UTF-8
   local -a rows
   mapfile -t rows < <(zt_text)
   local r grid black white dots
@@ -264,6 +260,9 @@ case_full_game() {
 
 # ---- 2. A whole game, computer against computer ----
 
+zp_result_shown() { zt_match_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$'; }
+zp_hurry_until_result() { zp_result_shown || { zt_keys x && false; }; }
+
 case_cpu_game() {
   zt_start
   zt_wait_menu
@@ -274,8 +273,10 @@ case_cpu_game() {
   zt_wait_row 12 '║ Player [12] Turn  ║$' "the first turn"
   local start
   start=$(zt_now_ms)
-  # About one second a move.
-  ZT_TIMEOUT=100 zt_wait_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$' "the result"
+  # A computer waits a second before each move unless a key is pressed; the
+  # keys pressed here mean nothing in a computer's turn and are cleared at
+  # the end of the game.
+  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry_until_result
   zt_wait_row 12 '║   GAME  OVER   ║$'
   local c1 c2 black white dots result
   read -r c1 c2 black white dots <<<"$(zp_board_tally)"
@@ -352,13 +353,19 @@ case_ctrl_c_in_game() {
   zt_expect_restored
 }
 
-# zp_reach MODE: brings a fresh program to MODE: human (player 1's first
-# turn), suspended, cpu_game (two computers playing) or press_any_key (a
-# human's pass).
+# zp_reach MODE: brings a fresh program to MODE: menu, human (player 1's
+# first turn), suspended, cpu_game (two computers playing), press_any_key (a
+# human's pass) or too_small (the size message at start-up).
 zp_reach() {
+  if [ "$1" = too_small ]; then
+    zt_start --size 70x20
+    zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+    return
+  fi
   zt_start
   zt_wait_menu
   case $1 in
+    menu) ;;
     human)
       zt_keys Enter
       zt_wait_row 12 '║ Player 1 Turn  ║$'
@@ -402,6 +409,49 @@ for zp_signal in term hup; do
   done
 done
 unset zp_signal zp_mode
+
+# Ctrl+Backslash (SIGQUIT) is a close request like Ctrl+C: status 0, no core
+# dump, the terminal given back. case_ctrl_backslash_menu, ...
+for zp_mode in menu human suspended cpu_game press_any_key; do
+  eval "case_ctrl_backslash_${zp_mode}() {
+    zp_reach $zp_mode
+    zt_keys 'C-\\'
+    ZT_TIMEOUT=3 zt_expect_status 0
+    zt_expect_restored
+  }"
+done
+unset zp_mode
+
+# Every other signal that ends a program: the terminal is given back, then
+# the signal takes its course (status 128 + its number). Each mode gets a
+# share of the signals; case_fatal_signals_menu, ...
+declare -A zp_fatal_signals=(
+  [menu]="USR1 PIPE STKFLT RTMIN"
+  [human]="SEGV USR2 XCPU RTMAX"
+  [suspended]="ALRM XFSZ ABRT PWR"
+  [cpu_game]="VTALRM PROF IO BUS"
+  [press_any_key]="FPE ILL RTMIN+1"
+  [too_small]="TRAP SYS RTMIN+5"
+)
+
+zp_fatal_case() {
+  local mode=$1 signal number
+  for signal in ${zp_fatal_signals[$mode]}; do
+    number=$(kill -l "$signal") || zt_fail "no signal $signal"
+    zp_reach "$mode"
+    kill "-$signal" "$(zt_wait_pid)"
+    local status
+    status=$(zt_wait_exit)
+    [ "$status" = $((128 + number)) ] ||
+      zt_fail "SIG$signal in mode $mode: exit status $status, expected $((128 + number))"
+    zt_expect_restored
+  done
+}
+
+for zp_mode in "${!zp_fatal_signals[@]}"; do
+  eval "case_fatal_signals_${zp_mode}() { zp_fatal_case $zp_mode; }"
+done
+unset zp_mode
 
 # ---- 5. Pasted floods ----
 
@@ -560,7 +610,82 @@ case_paste_invalid_utf8() {
   zt_expect_restored
 }
 
-# ---- 6. Resizes in the middle of a game ----
+# ---- 6. Alt, modifiers and the keypad, as tmux sends them ----
+
+# zp_wait_cursor ROW COL: the game's cursor on that screen cell (the
+# terminal's own cursor is parked there).
+zp_cursor_at() { [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$(($2 - 1)),$(($1 - 1))" ]; }
+zp_wait_cursor() { zt_poll "the cursor at row $1, column $2" zp_cursor_at "$1" "$2"; }
+
+# Esc followed at once by a key is Alt with that key: the key's own code.
+# A modified arrow is that arrow. A lone Esc is still Esc. TERM decides
+# whether curses knows the modified arrows (tmux-256color) or the raw
+# sequences reach the program (screen).
+zp_alt_and_modified_keys() {
+  zt_start --term "$1"
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  zp_wait_cursor 6 15  # A1
+  zt_keys Escape Down
+  zp_wait_cursor 8 15  # A2: Esc and Down in one read
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "Esc with Down suspended the game"
+  zt_keys M-Right
+  zp_wait_cursor 8 19
+  zt_keys S-Right C-Right
+  zp_wait_cursor 8 27
+  zt_keys C-S-Down
+  zp_wait_cursor 10 27  # D3, a legal square
+  zt_keys M-Left M-S-Right
+  zp_wait_cursor 10 27
+  zt_keys Escape z  # Alt+z places the disc
+  zt_wait_row 12 '║ Player 2 Turn  ║$' "Alt+z played D3"
+  zt_wait_row 10 '^ {10}3 ║   │   │ ∙ │ ☺ │ ∙ │   │   │   ║ 3' "the disc on D3"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$' "a lone Esc"
+  zt_keys Escape 1  # Alt+1 in the suspension menu: player 1's toggle
+  zt_wait_row 7 '║ CPU   Score  4 ║$' "Alt+1 switched player 1"
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "Alt+1 left the suspension menu"
+  zt_keys M-1
+  zt_wait_row 7 '║ MAN   Score  4 ║$' "M-1 switched player 1 back"
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 2 Turn  ║$'
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys Escape
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+case_alt_and_modified_keys() { zp_alt_and_modified_keys tmux-256color; }
+case_alt_and_modified_keys_raw() { zp_alt_and_modified_keys screen; }
+
+# The keypad: its digits and Enter in the menu and the suspension menu, in
+# the application mode the program puts the terminal in.
+case_keypad() {
+  zt_start
+  zt_wait_menu
+  [ "$(zt_flag keypad_flag)" = 1 ] || zt_fail "the keypad is not in application mode"
+  zt_keys KP1
+  zt_wait_row 7 '║ CPU   Score    ║$' "keypad 1"
+  zt_keys KP2
+  zt_wait_row 10 '║ CPU   Score    ║$' "keypad 2"
+  zt_keys KP1 KP2
+  zt_wait_row 7 '║ MAN   Score    ║$' "keypad 1 again"
+  zt_wait_row 10 '║ MAN   Score    ║$' "keypad 2 again"
+  zt_keys KPEnter
+  zt_wait_row 12 '║ Player 1 Turn  ║$' "keypad Enter"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys KP2 KPEnter
+  zt_wait_row 10 '║ CPU   Score  2 ║$' "keypad 2 while suspended"
+  zt_wait_row 12 '║ Player 2 Turn  ║|║ Player 1 Turn  ║$' "keypad Enter continues"
+  zt_keys C-c
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# ---- 7. Resizes in the middle of a game ----
 
 # zp_resize_round CHECK: bigger, too small in either direction, much too
 # small, then 80 x 25 again; CHECK runs whenever the game is back in view.
@@ -649,7 +774,7 @@ case_resize_cpu_game() {
   zt_expect_restored
 }
 
-# ---- 7. Too small from the start ----
+# ---- 8. Too small from the start ----
 
 # The size message until the terminal is big enough; then the start-up
 # screen, which works as usual.
