@@ -109,7 +109,16 @@ struct TerminalFrontEnd::Impl {
   bool blinkOn = false;
   bool haveFrame = false;
   std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
+  // While the terminal is too small the game stands still: its clock stops
+  // (pausedSince) and the keys typed meanwhile are dropped. pausedFor is
+  // the time the game has been stopped so far; its clock runs behind the
+  // real one by that much. A close request ends the stop (closing), so
+  // that the game can get to its end.
   bool tooSmall = false;
+  bool sizeMessageShown = false;
+  bool closing = false;
+  std::optional<Clock::time_point> pausedSince;
+  Clock::duration pausedFor{};
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
 
@@ -127,10 +136,13 @@ struct TerminalFrontEnd::Impl {
   void Render(bool full);
   void DrawSizeMessage();
   void CheckSize();
+  void Pause();
+  void Resume();
   void Redraw(bool screenLost);
   void Suspend();
   void ComeBack();
 
+  Clock::time_point GameNow() const;
   bool HandleSignals(InputSink& sink);
   void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
@@ -277,7 +289,10 @@ void TerminalFrontEnd::Impl::PutCell(int row, int col, const Cell& cell, CursorL
 void TerminalFrontEnd::Impl::Render(bool full) {
   if (!active) return;
   if (tooSmall) {
-    if (full) DrawSizeMessage();
+    if (full) {
+      DrawSizeMessage();
+      sizeMessageShown = true;
+    }
     wmove(stdscr, 0, 0);
   } else {
     CursorLook look = CursorLook::None;
@@ -317,7 +332,24 @@ void TerminalFrontEnd::Impl::CheckSize() {
   if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS))
     resizeterm(ws.ws_row, ws.ws_col);
+  bool wasSmall = tooSmall;
   tooSmall = LINES < kRows || COLS < kCols;
+  if (tooSmall && !wasSmall) sizeMessageShown = false;
+  if (tooSmall && !closing) {
+    Pause();
+  } else {
+    Resume();
+  }
+}
+
+void TerminalFrontEnd::Impl::Pause() {
+  if (!pausedSince) pausedSince = Clock::now();
+}
+
+void TerminalFrontEnd::Impl::Resume() {
+  if (!pausedSince) return;
+  pausedFor += Clock::now() - *pausedSince;
+  pausedSince.reset();
 }
 
 // Draws everything again; screenLost: the terminal's contents are not what
@@ -365,6 +397,8 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
   if (bits & (kInterrupt | kTerminate)) {
     sink.Close();
     delivered = true;
+    closing = true;
+    Resume();
   }
   if (cameBack) return delivered;  // already drawn afresh
   if (bits & kContinue) {
@@ -424,9 +458,14 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
       AddByte(static_cast<unsigned char>(ch), burst);
     }
   }
+  if (tooSmall) return false;  // typed unseen: dropped
   std::vector<int32_t> codes = DecodeKeys(burst);
   for (int32_t code : codes) sink.Key(code);
   return !codes.empty();
+}
+
+Clock::time_point TerminalFrontEnd::Impl::GameNow() const {
+  return (pausedSince ? *pausedSince : Clock::now()) - pausedFor;
 }
 
 void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {
@@ -484,6 +523,8 @@ void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
   m.Render(first);
 }
 
+Clock::time_point TerminalFrontEnd::Now() { return impl_->GameNow(); }
+
 void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
                                  InputSink& sink) {
   Impl& m = *impl_;
@@ -492,15 +533,21 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
     return;
   }
   for (;;) {
+    bool wasPaused = m.pausedSince.has_value();
     bool delivered = m.HandleSignals(sink);
     if (m.inputGone) return;
     delivered = m.ReadKeys(sink) || delivered;
     if (delivered) return;
+    // Large enough again: the game goes on from where it stood.
+    if (wasPaused && !m.pausedSince) return;
+    // Too small before anything was shown (the program polls first).
+    if (m.tooSmall && !m.sizeMessageShown) m.Redraw(false);
 
     timespec timeout{};
     timespec* wait = nullptr;  // none: until something happens
-    if (deadline) {
-      auto left = *deadline - Now();
+    // While the game stands still its clock does not reach any deadline.
+    if (deadline && !m.pausedSince) {
+      auto left = *deadline - m.GameNow();
       if (left <= Clock::duration::zero()) return;
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);

@@ -137,11 +137,17 @@ case_small_terminal() {
   zt_poll "the size message" zt_message_is_shown \
     "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20."
   [ "$(zt_text | awk 'length > 60' | wc -l)" = 0 ] || zt_fail "message wider than the pane"
-  zt_keys 1  # the game runs on meanwhile
+  # Keys typed while the game cannot be seen are dropped.
+  zt_mark_read
+  zt_keys 1 Enter
+  zt_wait_read 2
   zt_resize 80 25
   zt_wait_menu
-  zt_wait_row 7 '║ CPU   Score    ║$' "the toggle made while too small"
   zt_wait_gone 'needs a terminal'
+  zt_match_row 7 '║ MAN   Score    ║$' || zt_fail "a toggle typed while too small was played"
+  zt_match_row 12 '║ {16}║$' || zt_fail "Enter typed while too small started a game"
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score    ║$' "a toggle at full size"
   zt_resize 79 30
   zt_poll "the size message" zt_message_is_shown "this one is 79 x 30."
   zt_wait_gone '║'

@@ -19,6 +19,8 @@
 #   zt_flag NAME                  a tmux pane format, e.g. alternate_on
 #   zt_wait_flag NAME VALUE       wait until the pane format has that value
 #   zt_pid                        the program's process id
+#   zt_mark_read, zt_wait_read N  wait until the program has read N bytes
+#                                 more than at the mark (keys taken)
 #   zt_wait_exit                  wait for the program to end; prints its status
 #   zt_expect_restored            the pane's terminal is as before the program
 #   zt_resize COLS ROWS           resize the window
@@ -214,6 +216,23 @@ zt_wait_pid() {
   zt_poll "the program's process" zt_pid >/dev/null
   zt_pid
 }
+
+# How many bytes the program has read so far (from the terminal and its
+# own signal pipe): zt_mark_read takes the count, zt_wait_read N waits until
+# it has read at least N more, i.e. taken the keys sent since the mark.
+zt_read_count() {
+  local line
+  while read -r line; do
+    case $line in rchar:*) echo "${line#rchar: }" && return 0 ;; esac
+  done 2>/dev/null <"/proc/$1/io"
+  return 1
+}
+zt_mark_read() {
+  ZT_READ_PID=$(zt_wait_pid)
+  ZT_READ_MARK=$(zt_read_count "$ZT_READ_PID") || zt_fail "cannot see what the program reads"
+}
+zt_has_read() { [ "$(zt_read_count "$ZT_READ_PID")" -ge $((ZT_READ_MARK + $1)) ]; }
+zt_wait_read() { zt_poll "the program to read $1 more bytes" zt_has_read "$1"; }
 
 zt_has_status() { [ -f "$ZT_DIR/status" ]; }
 
