@@ -23,6 +23,7 @@
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/terminal/title.h"
 
 namespace platform::terminal {
 
@@ -122,6 +123,10 @@ struct TerminalFrontEnd::Impl {
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
 
+  TitleSequences titleWay;
+  std::string titleBytes;   // what sets our title; empty until it is set
+  bool titleSaved = false;  // the terminal's own title is on its stack
+
   // Also when Start fails half-way: the terminal is never left to curses.
   ~Impl() { Stop(); }
 
@@ -130,6 +135,9 @@ struct TerminalFrontEnd::Impl {
   void SetUpGlyphs();
   void ArmEmergencyRestore();
   void Stop();
+  void WriteDirect(const std::string& bytes);
+  void ShowTitle();
+  void PutBackTitle();
 
   int PairFor(int fg, int bg);
   void PutCell(int row, int col, const Cell& cell, CursorLook cursor);
@@ -187,6 +195,10 @@ void TerminalFrontEnd::Impl::Start() {
 
   SetUpColors();
   SetUpGlyphs();
+  const char* term = std::getenv("TERM");
+  titleWay = ChooseTitleSequences(term != nullptr ? term : "",
+                                  tigetflag("hs") > 0 ? CapabilityBytes("tsl") : "",
+                                  tigetflag("hs") > 0 ? CapabilityBytes("fsl") : "");
   ArmEmergencyRestore();
   CheckSize();
 }
@@ -247,7 +259,34 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   bytes += CapabilityBytes("rmkx");
   bytes += CapabilityBytes("cnorm");
   bytes += CapabilityBytes("rmcup");
+  if (titleSaved) bytes += titleWay.pop;
   SetEmergencyRestore(out, bytes, shellModes);
+}
+
+// Straight to the terminal, past curses (which would hold the bytes back
+// until its next update).
+void TerminalFrontEnd::Impl::WriteDirect(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Saves the terminal's title where it keeps a stack, then shows ours.
+void TerminalFrontEnd::Impl::ShowTitle() {
+  if (titleBytes.empty()) return;
+  WriteDirect(titleWay.push + titleBytes);
+  titleSaved = !titleWay.pop.empty();
+  ArmEmergencyRestore();
+}
+
+// The title the terminal had before ours, where it could be saved.
+void TerminalFrontEnd::Impl::PutBackTitle() {
+  if (!titleSaved) return;
+  titleSaved = false;
+  WriteDirect(titleWay.pop);
 }
 
 void TerminalFrontEnd::Impl::Stop() {
@@ -255,6 +294,7 @@ void TerminalFrontEnd::Impl::Stop() {
   active = false;
   ClearEmergencyRestore();
   endwin();
+  PutBackTitle();
   delscreen(screen);
   screen = nullptr;
 }
@@ -366,12 +406,14 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
 void TerminalFrontEnd::Impl::Suspend() {
   ClearEmergencyRestore();
   endwin();
+  PutBackTitle();
   StopSelf();
   ComeBack();
 }
 
 // The program runs on after a stop: take the terminal again.
 void TerminalFrontEnd::Impl::ComeBack() {
+  ShowTitle();
   ArmEmergencyRestore();
   CheckSize();
   Redraw(true);
@@ -405,6 +447,7 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
     // Stopped and continued from outside: the shell may have had the
     // terminal meanwhile, so take it again from scratch.
     endwin();
+    PutBackTitle();
     ComeBack();
   } else if (bits & kResize) {
     CheckSize();
@@ -482,10 +525,7 @@ void TerminalFrontEnd::Restore() { impl_->Stop(); }
 
 void TerminalFrontEnd::SetTitle(std::string_view title) {
   Impl& m = *impl_;
-  if (!m.active || tigetflag("hs") <= 0) return;
-  std::string to = CapabilityBytes("tsl");
-  std::string from = CapabilityBytes("fsl");
-  if (to.empty() || from.empty()) return;
+  if (!m.active || !m.titleWay.CanSet()) return;
   // Shown as far as the locale allows; never a control code.
   std::string text;
   for (unsigned char code : title) {
@@ -503,14 +543,12 @@ void TerminalFrontEnd::SetTitle(std::string_view title) {
       text += '?';
     }
   }
-  // Straight to the terminal: curses would hold these bytes back until it
-  // ends.
-  std::string bytes = to + text + from;
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = write(m.out, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  bool saved = m.titleSaved;
+  m.titleBytes = m.titleWay.begin + text + m.titleWay.end;
+  if (saved) {
+    m.WriteDirect(m.titleBytes);  // the terminal's own title is saved already
+  } else {
+    m.ShowTitle();
   }
 }
 

@@ -41,6 +41,7 @@ ZT_DIR=
 ZT_SOCK=
 ZT_SESSION=  # the pane's session: every process started in the pane
 ZT_TARGET=zt:0.0
+ZT_SHELL_TITLE=zt-shell-title  # the pane's title before the program
 
 # Whatever the caller's locale, the patterns here are matched in UTF-8 (a
 # minimal system has C.UTF-8 and nothing else); the program gets the locale
@@ -126,6 +127,7 @@ zt_start() {
     echo 'ulimit -c 0'  # no core files from the fatal-signal cases
     [ -n "$trap_cmd" ] && echo "trap $trap_cmd"
     echo 'stty -g >"$ZT_DIR/stty.before"'
+    echo "printf '\\033]2;%s\\007' '$ZT_SHELL_TITLE'"  # the title to come back
     echo "$cmd"
     echo 'status=$?'
     echo 'echo "$status" >"$ZT_DIR/status.tmp"; mv "$ZT_DIR/status.tmp" "$ZT_DIR/status"'
@@ -249,8 +251,8 @@ zt_expect_status() {
 }
 
 # After the program: the normal screen, the cursor shown, the keypad back in
-# normal mode, default colours for what the shell prints, and the terminal
-# modes exactly as before.
+# normal mode, default colours for what the shell prints, the title as the
+# shell had it, and the terminal modes exactly as before.
 zt_expect_restored() {
   zt_wait_text '^EXIT=' "the shell's EXIT line"
   local flag
@@ -259,6 +261,8 @@ zt_expect_restored() {
       zt_fail "#{${flag%:*}} is $(zt_flag "${flag%:*}") after the program, expected ${flag#*:}"
   done
   zt_styled | grep -q $'^EXIT=' || zt_fail "the EXIT line is not in the default colours"
+  [ "$(zt_flag pane_title)" = "$ZT_SHELL_TITLE" ] ||
+    zt_fail "the title is '$(zt_flag pane_title)' after the program, expected '$ZT_SHELL_TITLE'"
   cmp -s "$ZT_DIR/stty.before" "$ZT_DIR/stty.after" ||
     zt_fail "terminal modes differ: before $(cat "$ZT_DIR/stty.before"), after $(cat "$ZT_DIR/stty.after")"
 }
