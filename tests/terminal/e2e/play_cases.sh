@@ -260,8 +260,11 @@ case_full_game() {
 
 # ---- 2. A whole game, computer against computer ----
 
+# zp_hurry COMMAND...: COMMAND holds, or a key is pressed (x: nothing in a
+# computer's turn) to cut the computer's one-second wait short. For zt_poll.
+zp_hurry() { "$@" || { zt_keys x && false; }; }
+
 zp_result_shown() { zt_match_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$'; }
-zp_hurry_until_result() { zp_result_shown || { zt_keys x && false; }; }
 
 case_cpu_game() {
   zt_start
@@ -276,7 +279,7 @@ case_cpu_game() {
   # A computer waits a second before each move unless a key is pressed; the
   # keys pressed here mean nothing in a computer's turn and are cleared at
   # the end of the game.
-  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry_until_result
+  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry zp_result_shown
   zt_wait_row 12 '║   GAME  OVER   ║$'
   local c1 c2 black white dots result
   read -r c1 c2 black white dots <<<"$(zp_board_tally)"
@@ -381,7 +384,7 @@ zp_reach() {
       zt_wait_row 10 '║ CPU'
       zt_keys Enter
       zt_wait_row 12 '║ Player [12] Turn  ║$'
-      zt_wait_row 7 'Score  [3-9] ║$' "the first computer move"
+      zt_poll "the first computer move" zp_hurry zt_match_row 7 'Score  [3-9] ║$'
       ;;
     press_any_key)
       zp_load_script first first
@@ -785,7 +788,7 @@ case_resize_cpu_game() {
   zp_resize_storm
   zp_check_cpu
   zp_resize_round zp_check_cpu
-  zt_poll "moves made during the resizes" zp_discs_more_than $((c1 + c2 + 1))
+  zt_poll "moves made during the resizes" zp_hurry zp_discs_more_than $((c1 + c2 + 1))
   zt_keys C-c
   ZT_TIMEOUT=3 zt_expect_status 0
   zt_expect_restored
@@ -797,7 +800,7 @@ case_too_small_cpu_game() {
   zt_start
   zp_take_frame
   zt_keys 1 2 Enter
-  zt_wait_row 7 'Score  [3-9] ║$' "the first computer move"
+  zt_poll "the first computer move" zp_hurry zt_match_row 7 'Score  [3-9] ║$'
   local c1 c2 black white dots before after
   read -r c1 c2 black white dots <<<"$(zp_board_tally)"
   before=$((c1 + c2))
@@ -812,7 +815,7 @@ case_too_small_cpu_game() {
   # One move may fall between the count and the shrink, one after the
   # return: each adds one disc.
   [ $((after - before)) -le 2 ] || zt_fail "$((after - before)) moves made while too small"
-  zt_poll "the game going on" zp_discs_more_than $((after + 1))
+  zt_poll "the game going on" zp_hurry zp_discs_more_than $((after + 1))
   zt_keys C-c
   ZT_TIMEOUT=3 zt_expect_status 0
   zt_expect_restored
