@@ -75,6 +75,7 @@ zt_setup() {
   [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
   ZT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zt.XXXXXX")
   trap zt_cleanup EXIT
+  trap 'exit 1' HUP INT TERM  # cleaned up on the way out
 }
 
 # Ends every process of the pane's session (the program, the pane's shell
