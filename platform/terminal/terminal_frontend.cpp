@@ -23,6 +23,7 @@
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/terminal/title.h"
 
 namespace platform::terminal {
 
@@ -109,9 +110,22 @@ struct TerminalFrontEnd::Impl {
   bool blinkOn = false;
   bool haveFrame = false;
   std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
+  // While the terminal is too small the game stands still: its clock stops
+  // (pausedSince) and the keys typed meanwhile are dropped. pausedFor is
+  // the time the game has been stopped so far; its clock runs behind the
+  // real one by that much. A close request ends the stop (closing), so
+  // that the game can get to its end.
   bool tooSmall = false;
+  bool sizeMessageShown = false;
+  bool closing = false;
+  std::optional<Clock::time_point> pausedSince;
+  Clock::duration pausedFor{};
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
+
+  TitleSequences titleWay;
+  std::string titleBytes;   // what sets our title; empty until it is set
+  bool titleSaved = false;  // the terminal's own title is on its stack
 
   // Also when Start fails half-way: the terminal is never left to curses.
   ~Impl() { Stop(); }
@@ -121,16 +135,22 @@ struct TerminalFrontEnd::Impl {
   void SetUpGlyphs();
   void ArmEmergencyRestore();
   void Stop();
+  void WriteDirect(const std::string& bytes);
+  void ShowTitle();
+  void PutBackTitle();
 
   int PairFor(int fg, int bg);
   void PutCell(int row, int col, const Cell& cell, CursorLook cursor);
   void Render(bool full);
   void DrawSizeMessage();
   void CheckSize();
+  void Pause();
+  void Resume();
   void Redraw(bool screenLost);
   void Suspend();
   void ComeBack();
 
+  Clock::time_point GameNow() const;
   bool HandleSignals(InputSink& sink);
   void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
@@ -175,6 +195,10 @@ void TerminalFrontEnd::Impl::Start() {
 
   SetUpColors();
   SetUpGlyphs();
+  const char* term = std::getenv("TERM");
+  titleWay = ChooseTitleSequences(term != nullptr ? term : "",
+                                  tigetflag("hs") > 0 ? CapabilityBytes("tsl") : "",
+                                  tigetflag("hs") > 0 ? CapabilityBytes("fsl") : "");
   ArmEmergencyRestore();
   CheckSize();
 }
@@ -235,7 +259,34 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   bytes += CapabilityBytes("rmkx");
   bytes += CapabilityBytes("cnorm");
   bytes += CapabilityBytes("rmcup");
+  if (titleSaved) bytes += titleWay.pop;
   SetEmergencyRestore(out, bytes, shellModes);
+}
+
+// Straight to the terminal, past curses (which would hold the bytes back
+// until its next update).
+void TerminalFrontEnd::Impl::WriteDirect(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Saves the terminal's title where it keeps a stack, then shows ours.
+void TerminalFrontEnd::Impl::ShowTitle() {
+  if (titleBytes.empty()) return;
+  WriteDirect(titleWay.push + titleBytes);
+  titleSaved = !titleWay.pop.empty();
+  ArmEmergencyRestore();
+}
+
+// The title the terminal had before ours, where it could be saved.
+void TerminalFrontEnd::Impl::PutBackTitle() {
+  if (!titleSaved) return;
+  titleSaved = false;
+  WriteDirect(titleWay.pop);
 }
 
 void TerminalFrontEnd::Impl::Stop() {
@@ -243,6 +294,7 @@ void TerminalFrontEnd::Impl::Stop() {
   active = false;
   ClearEmergencyRestore();
   endwin();
+  PutBackTitle();
   delscreen(screen);
   screen = nullptr;
 }
@@ -277,7 +329,10 @@ void TerminalFrontEnd::Impl::PutCell(int row, int col, const Cell& cell, CursorL
 void TerminalFrontEnd::Impl::Render(bool full) {
   if (!active) return;
   if (tooSmall) {
-    if (full) DrawSizeMessage();
+    if (full) {
+      DrawSizeMessage();
+      sizeMessageShown = true;
+    }
     wmove(stdscr, 0, 0);
   } else {
     CursorLook look = CursorLook::None;
@@ -317,7 +372,24 @@ void TerminalFrontEnd::Impl::CheckSize() {
   if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS))
     resizeterm(ws.ws_row, ws.ws_col);
+  bool wasSmall = tooSmall;
   tooSmall = LINES < kRows || COLS < kCols;
+  if (tooSmall && !wasSmall) sizeMessageShown = false;
+  if (tooSmall && !closing) {
+    Pause();
+  } else {
+    Resume();
+  }
+}
+
+void TerminalFrontEnd::Impl::Pause() {
+  if (!pausedSince) pausedSince = Clock::now();
+}
+
+void TerminalFrontEnd::Impl::Resume() {
+  if (!pausedSince) return;
+  pausedFor += Clock::now() - *pausedSince;
+  pausedSince.reset();
 }
 
 // Draws everything again; screenLost: the terminal's contents are not what
@@ -334,12 +406,14 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
 void TerminalFrontEnd::Impl::Suspend() {
   ClearEmergencyRestore();
   endwin();
+  PutBackTitle();
   StopSelf();
   ComeBack();
 }
 
 // The program runs on after a stop: take the terminal again.
 void TerminalFrontEnd::Impl::ComeBack() {
+  ShowTitle();
   ArmEmergencyRestore();
   CheckSize();
   Redraw(true);
@@ -365,12 +439,15 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
   if (bits & (kInterrupt | kTerminate)) {
     sink.Close();
     delivered = true;
+    closing = true;
+    Resume();
   }
   if (cameBack) return delivered;  // already drawn afresh
   if (bits & kContinue) {
     // Stopped and continued from outside: the shell may have had the
     // terminal meanwhile, so take it again from scratch.
     endwin();
+    PutBackTitle();
     ComeBack();
   } else if (bits & kResize) {
     CheckSize();
@@ -424,9 +501,14 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
       AddByte(static_cast<unsigned char>(ch), burst);
     }
   }
+  if (tooSmall) return false;  // typed unseen: dropped
   std::vector<int32_t> codes = DecodeKeys(burst);
   for (int32_t code : codes) sink.Key(code);
   return !codes.empty();
+}
+
+Clock::time_point TerminalFrontEnd::Impl::GameNow() const {
+  return (pausedSince ? *pausedSince : Clock::now()) - pausedFor;
 }
 
 void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {
@@ -443,10 +525,7 @@ void TerminalFrontEnd::Restore() { impl_->Stop(); }
 
 void TerminalFrontEnd::SetTitle(std::string_view title) {
   Impl& m = *impl_;
-  if (!m.active || tigetflag("hs") <= 0) return;
-  std::string to = CapabilityBytes("tsl");
-  std::string from = CapabilityBytes("fsl");
-  if (to.empty() || from.empty()) return;
+  if (!m.active || !m.titleWay.CanSet()) return;
   // Shown as far as the locale allows; never a control code.
   std::string text;
   for (unsigned char code : title) {
@@ -464,14 +543,12 @@ void TerminalFrontEnd::SetTitle(std::string_view title) {
       text += '?';
     }
   }
-  // Straight to the terminal: curses would hold these bytes back until it
-  // ends.
-  std::string bytes = to + text + from;
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = write(m.out, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  bool saved = m.titleSaved;
+  m.titleBytes = m.titleWay.begin + text + m.titleWay.end;
+  if (saved) {
+    m.WriteDirect(m.titleBytes);  // the terminal's own title is saved already
+  } else {
+    m.ShowTitle();
   }
 }
 
@@ -484,6 +561,8 @@ void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
   m.Render(first);
 }
 
+Clock::time_point TerminalFrontEnd::Now() { return impl_->GameNow(); }
+
 void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
                                  InputSink& sink) {
   Impl& m = *impl_;
@@ -492,15 +571,21 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
     return;
   }
   for (;;) {
+    bool wasPaused = m.pausedSince.has_value();
     bool delivered = m.HandleSignals(sink);
     if (m.inputGone) return;
     delivered = m.ReadKeys(sink) || delivered;
     if (delivered) return;
+    // Large enough again: the game goes on from where it stood.
+    if (wasPaused && !m.pausedSince) return;
+    // Too small before anything was shown (the program polls first).
+    if (m.tooSmall && !m.sizeMessageShown) m.Redraw(false);
 
     timespec timeout{};
     timespec* wait = nullptr;  // none: until something happens
-    if (deadline) {
-      auto left = *deadline - Now();
+    // While the game stands still its clock does not reach any deadline.
+    if (deadline && !m.pausedSince) {
+      auto left = *deadline - m.GameNow();
       if (left <= Clock::duration::zero()) return;
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);

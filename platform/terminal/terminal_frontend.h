@@ -27,6 +27,10 @@ class TerminalFrontEnd final : public FrontEnd {
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
 
+  // The game's clock: it stands still while the terminal is too small to
+  // show the game, and keys typed then are dropped (close requests are
+  // not), so nothing happens that the player cannot see.
+  Clock::time_point Now() override;
   void SetTitle(std::string_view title) override;
   void Present(const TextScreen& screen, bool blinkOn) override;
   void WaitInput(std::optional<Clock::time_point> deadline, bool idle, InputSink& sink) override;

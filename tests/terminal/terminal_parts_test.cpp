@@ -13,6 +13,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/size_message.h"
+#include "platform/terminal/title.h"
 
 using namespace platform::terminal;
 
@@ -210,6 +211,30 @@ TEST(KeyDecoder, NoKeyGivesZero) {
     RawKey k = Ch(ch);
     for (int32_t code : DecodeKeys({&k, 1})) EXPECT_NE(code, 0) << ch;
   }
+}
+
+// ---- The title ----
+
+TEST(Title, XtermFamilyGetsTheStandardSequenceAndTheTitleStack) {
+  for (const char* term : {"xterm", "xterm-256color", "xterm-direct", "tmux-256color", "screen",
+                           "screen.xterm-256color", "rxvt-unicode-256color", "alacritty", "foot",
+                           "st-256color", "xterm-kitty"}) {
+    TitleSequences t = ChooseTitleSequences(term, "", "");
+    EXPECT_EQ(t.begin, "\x1b]2;") << term;
+    EXPECT_EQ(t.end, "\x07") << term;
+    EXPECT_EQ(t.push, "\x1b[22;0t") << term;
+    EXPECT_EQ(t.pop, "\x1b[23;0t") << term;
+  }
+}
+
+TEST(Title, OthersUseTheirStatusLineOrNothing) {
+  TitleSequences withStatus = ChooseTitleSequences("sun-color", "\x1b]l", "\x1b\\");
+  EXPECT_EQ(withStatus.begin, "\x1b]l");
+  EXPECT_EQ(withStatus.end, "\x1b\\");
+  EXPECT_TRUE(withStatus.pop.empty());
+  for (const char* term : {"linux", "vt100", "vt220", "dumb", "", "stterm", "xtermish", "ansi"})
+    EXPECT_FALSE(ChooseTitleSequences(term, "", "").CanSet()) << term;
+  EXPECT_FALSE(ChooseTitleSequences("linux", "\x1b]l", "").CanSet());
 }
 
 // ---- Colours ----

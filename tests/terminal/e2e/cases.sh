@@ -137,11 +137,17 @@ case_small_terminal() {
   zt_poll "the size message" zt_message_is_shown \
     "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20."
   [ "$(zt_text | awk 'length > 60' | wc -l)" = 0 ] || zt_fail "message wider than the pane"
-  zt_keys 1  # the game runs on meanwhile
+  # Keys typed while the game cannot be seen are dropped.
+  zt_mark_read
+  zt_keys 1 Enter
+  zt_wait_read 2
   zt_resize 80 25
   zt_wait_menu
-  zt_wait_row 7 '║ CPU   Score    ║$' "the toggle made while too small"
   zt_wait_gone 'needs a terminal'
+  zt_match_row 7 '║ MAN   Score    ║$' || zt_fail "a toggle typed while too small was played"
+  zt_match_row 12 '║ {16}║$' || zt_fail "Enter typed while too small started a game"
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score    ║$' "a toggle at full size"
   zt_resize 79 30
   zt_poll "the size message" zt_message_is_shown "this one is 79 x 30."
   zt_wait_gone '║'
@@ -210,17 +216,20 @@ case_suspend() {
   zt_wait_row 10 '║ CPU   Score    ║$'
   local pid
   pid=$(zt_wait_pid)
+  [ "$(zt_flag pane_title)" = "ZAVRO Othello" ] || zt_fail "title '$(zt_flag pane_title)'"
   zt_keys C-z
   zt_wait_text 'Stopped' "the shell's job report"
   [ "$(zt_proc_state "$pid")" = T ] || zt_fail "the program is not stopped"
   zt_wait_flag alternate_on 0
   [ "$(zt_flag cursor_flag)" = 1 ] || zt_fail "cursor hidden while stopped"
+  zt_wait_flag pane_title "$ZT_SHELL_TITLE" "the shell's title while stopped"
   zt_keys "stty -g >'$ZT_DIR/stopped.stty'" Enter
   zt_poll "the shell's modes" test -s "$ZT_DIR/stopped.stty"
   cmp -s "$ZT_DIR/shell.stty" "$ZT_DIR/stopped.stty" || zt_fail "terminal modes changed while stopped"
   zt_keys fg Enter
   zt_wait_flag alternate_on 1
   zt_wait_menu
+  zt_wait_flag pane_title "ZAVRO Othello" "the title after fg"
   zt_wait_row 10 '║ CPU   Score    ║$' "the screen as it was"
   zt_wait_row 5 '╔═{16}╗$'
   zt_keys 2
@@ -229,6 +238,25 @@ case_suspend() {
   zt_wait_flag alternate_on 0
   zt_keys 'echo PROGRAM_EXIT=$?' Enter
   zt_wait_text '^PROGRAM_EXIT=0$'
+  zt_wait_flag pane_title "$ZT_SHELL_TITLE" "the shell's title at the end"
+}
+
+# The title under a TERM whose terminfo entry has no status line
+# (xterm-256color): the standard title sequence; the shell's title comes
+# back at the end, also after a fatal signal.
+case_title() {
+  zt_start --term xterm-256color
+  zt_wait_menu
+  zt_wait_flag pane_title "ZAVRO Othello"
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+  zt_start --term xterm-256color
+  zt_wait_menu
+  zt_wait_flag pane_title "ZAVRO Othello"
+  kill -USR1 "$(zt_wait_pid)"
+  zt_expect_status $((128 + $(kill -l USR1)))
+  zt_expect_restored
 }
 
 # A locale without UTF-8: the terminal's line set and plain ASCII.

@@ -19,6 +19,8 @@
 #   zt_flag NAME                  a tmux pane format, e.g. alternate_on
 #   zt_wait_flag NAME VALUE       wait until the pane format has that value
 #   zt_pid                        the program's process id
+#   zt_mark_read, zt_wait_read N  wait until the program has read N bytes
+#                                 more than at the mark (keys taken)
 #   zt_wait_exit                  wait for the program to end; prints its status
 #   zt_expect_restored            the pane's terminal is as before the program
 #   zt_resize COLS ROWS           resize the window
@@ -39,6 +41,7 @@ ZT_DIR=
 ZT_SOCK=
 ZT_SESSION=  # the pane's session: every process started in the pane
 ZT_TARGET=zt:0.0
+ZT_SHELL_TITLE=zt-shell-title  # the pane's title before the program
 
 # Whatever the caller's locale, the patterns here are matched in UTF-8 (a
 # minimal system has C.UTF-8 and nothing else); the program gets the locale
@@ -72,6 +75,7 @@ zt_setup() {
   [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
   ZT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zt.XXXXXX")
   trap zt_cleanup EXIT
+  trap 'exit 1' HUP INT TERM  # cleaned up on the way out
 }
 
 # Ends every process of the pane's session (the program, the pane's shell
@@ -124,6 +128,7 @@ zt_start() {
     echo 'ulimit -c 0'  # no core files from the fatal-signal cases
     [ -n "$trap_cmd" ] && echo "trap $trap_cmd"
     echo 'stty -g >"$ZT_DIR/stty.before"'
+    echo "printf '\\033]2;%s\\007' '$ZT_SHELL_TITLE'"  # the title to come back
     echo "$cmd"
     echo 'status=$?'
     echo 'echo "$status" >"$ZT_DIR/status.tmp"; mv "$ZT_DIR/status.tmp" "$ZT_DIR/status"'
@@ -215,6 +220,23 @@ zt_wait_pid() {
   zt_pid
 }
 
+# How many bytes the program has read so far (from the terminal and its
+# own signal pipe): zt_mark_read takes the count, zt_wait_read N waits until
+# it has read at least N more, i.e. taken the keys sent since the mark.
+zt_read_count() {
+  local line
+  while read -r line; do
+    case $line in rchar:*) echo "${line#rchar: }" && return 0 ;; esac
+  done 2>/dev/null <"/proc/$1/io"
+  return 1
+}
+zt_mark_read() {
+  ZT_READ_PID=$(zt_wait_pid)
+  ZT_READ_MARK=$(zt_read_count "$ZT_READ_PID") || zt_fail "cannot see what the program reads"
+}
+zt_has_read() { [ "$(zt_read_count "$ZT_READ_PID")" -ge $((ZT_READ_MARK + $1)) ]; }
+zt_wait_read() { zt_poll "the program to read $1 more bytes" zt_has_read "$1"; }
+
 zt_has_status() { [ -f "$ZT_DIR/status" ]; }
 
 # Waits until the program has ended; prints its exit status.
@@ -230,8 +252,8 @@ zt_expect_status() {
 }
 
 # After the program: the normal screen, the cursor shown, the keypad back in
-# normal mode, default colours for what the shell prints, and the terminal
-# modes exactly as before.
+# normal mode, default colours for what the shell prints, the title as the
+# shell had it, and the terminal modes exactly as before.
 zt_expect_restored() {
   zt_wait_text '^EXIT=' "the shell's EXIT line"
   local flag
@@ -240,6 +262,8 @@ zt_expect_restored() {
       zt_fail "#{${flag%:*}} is $(zt_flag "${flag%:*}") after the program, expected ${flag#*:}"
   done
   zt_styled | grep -q $'^EXIT=' || zt_fail "the EXIT line is not in the default colours"
+  [ "$(zt_flag pane_title)" = "$ZT_SHELL_TITLE" ] ||
+    zt_fail "the title is '$(zt_flag pane_title)' after the program, expected '$ZT_SHELL_TITLE'"
   cmp -s "$ZT_DIR/stty.before" "$ZT_DIR/stty.after" ||
     zt_fail "terminal modes differ: before $(cat "$ZT_DIR/stty.before"), after $(cat "$ZT_DIR/stty.after")"
 }

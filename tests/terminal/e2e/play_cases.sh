@@ -260,8 +260,11 @@ case_full_game() {
 
 # ---- 2. A whole game, computer against computer ----
 
+# zp_hurry COMMAND...: COMMAND holds, or a key is pressed (x: nothing in a
+# computer's turn) to cut the computer's one-second wait short. For zt_poll.
+zp_hurry() { "$@" || { zt_keys x && false; }; }
+
 zp_result_shown() { zt_match_row 13 '║ (Player [12]  Win!|  Draw  Game  ) ║$'; }
-zp_hurry_until_result() { zp_result_shown || { zt_keys x && false; }; }
 
 case_cpu_game() {
   zt_start
@@ -276,7 +279,7 @@ case_cpu_game() {
   # A computer waits a second before each move unless a key is pressed; the
   # keys pressed here mean nothing in a computer's turn and are cleared at
   # the end of the game.
-  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry_until_result
+  ZT_TIMEOUT=60 zt_poll "the result" zp_hurry zp_result_shown
   zt_wait_row 12 '║   GAME  OVER   ║$'
   local c1 c2 black white dots result
   read -r c1 c2 black white dots <<<"$(zp_board_tally)"
@@ -381,7 +384,7 @@ zp_reach() {
       zt_wait_row 10 '║ CPU'
       zt_keys Enter
       zt_wait_row 12 '║ Player [12] Turn  ║$'
-      zt_wait_row 7 'Score  [3-9] ║$' "the first computer move"
+      zt_poll "the first computer move" zp_hurry zt_match_row 7 'Score  [3-9] ║$'
       ;;
     press_any_key)
       zp_load_script first first
@@ -725,6 +728,16 @@ zp_check_cpu() {
   zp_panel_is playing || zt_fail "the key help changed"
 }
 
+# The bytes that tmux sends for these keys: three for an arrow, one for a
+# character.
+zp_key_bytes() {
+  local key n=0
+  for key in "$@"; do
+    case $key in Up | Down | Left | Right) n=$((n + 3)) ;; *) n=$((n + 1)) ;; esac
+  done
+  echo "$n"
+}
+
 case_resize_human_turn() {
   zp_load_script first first
   zt_start
@@ -734,14 +747,21 @@ case_resize_human_turn() {
   zp_resize_round zp_check_human
   zp_resize_storm
   zp_check_human
-  # Keys typed while the terminal is too small are played.
+  # Keys typed while the terminal is too small are dropped: the move that
+  # they make is made only when typed again at full size.
   zt_resize 70 20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
   local -a zp_f
   zp_fields 5
+  zt_mark_read
   # shellcheck disable=SC2086
   zt_keys ${zp_f[0]}
+  # shellcheck disable=SC2086
+  zt_wait_read "$(zp_key_bytes ${zp_f[0]})"
   zt_resize 80 25
+  zp_wait_step 4
+  # shellcheck disable=SC2086
+  zt_keys ${zp_f[0]}
   zp_wait_step 5
   zp_expect_frame
   zt_keys Escape
@@ -768,7 +788,34 @@ case_resize_cpu_game() {
   zp_resize_storm
   zp_check_cpu
   zp_resize_round zp_check_cpu
-  zt_poll "moves made during the resizes" zp_discs_more_than $((c1 + c2 + 1))
+  zt_poll "moves made during the resizes" zp_hurry zp_discs_more_than $((c1 + c2 + 1))
+  zt_keys C-c
+  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_restored
+}
+
+# A computer game stands still while the terminal is too small: its clock
+# stops, and it goes on when the terminal is large enough again.
+case_too_small_cpu_game() {
+  zt_start
+  zp_take_frame
+  zt_keys 1 2 Enter
+  zt_poll "the first computer move" zp_hurry zt_match_row 7 'Score  [3-9] ║$'
+  local c1 c2 black white dots before after
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  before=$((c1 + c2))
+  zt_resize 79 25
+  zt_poll "the size message" zt_message_is_shown "this one is 79 x 25."
+  sleep 3 # long enough for three moves, were the game to run on
+  zt_resize 80 25
+  zt_wait_gone 'needs a terminal'
+  zp_expect_frame "the screen back at 80 x 25"
+  read -r c1 c2 black white dots <<<"$(zp_board_tally)"
+  after=$((c1 + c2))
+  # One move may fall between the count and the shrink, one after the
+  # return: each adds one disc.
+  [ $((after - before)) -le 2 ] || zt_fail "$((after - before)) moves made while too small"
+  zt_poll "the game going on" zp_hurry zp_discs_more_than $((after + 1))
   zt_keys C-c
   ZT_TIMEOUT=3 zt_expect_status 0
   zt_expect_restored
@@ -803,16 +850,25 @@ case_too_small_start() {
   # size than it entered it with.
   zt_resize 70 20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
-  zt_keys Escape
+  zt_keys C-c  # Esc would be dropped under the size message
   ZT_TIMEOUT=3 zt_expect_status 0
   zt_expect_restored
 }
 
-# Keys reach the menu underneath the size message: Esc ends the program.
+# Keys typed under the size message are dropped (Esc does not end the
+# program), but Ctrl+C ends it.
 case_too_small_esc() {
   zt_start --size 70x20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+  zt_mark_read
   zt_keys Escape
+  zt_wait_read 1
+  zt_resize 80 25
+  zt_wait_menu
+  zt_has_status && zt_fail "Esc typed while too small ended the program"
+  zt_resize 70 20
+  zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
+  zt_keys C-c
   ZT_TIMEOUT=3 zt_expect_status 0
   zt_expect_restored
 }
