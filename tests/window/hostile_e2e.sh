@@ -250,9 +250,11 @@ case "$case_name" in
     exits_promptly
     ;;
 
-  close_while_computer_waits)
-    # Between two computers: noticed at the top of the next turn, after the
-    # current one-second wait.
+  close_while_computer_waits | alt_f4_while_computer_waits)
+    # Between two computers: the request ends the computer's one-second
+    # wait, and the game sees it straight after that move. With Alt+F4 the
+    # Alt press ends one wait by itself, so a program that let the close
+    # wait out a wait would take a whole second.
     start_x
     start_app
     make_reference
@@ -264,8 +266,13 @@ case "$case_name" in
     board_changed() { [ "$(seen board)" != "$first" ]; }
     wait_plausible "a computer's move" board_changed
     [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
-    close
-    exits_promptly
+    if [ "$case_name" = alt_f4_while_computer_waits ]; then
+      close_sent=$(now_ms)
+      xdotool key alt+F4
+    else
+      close
+    fi
+    exits_promptly 600
     ;;
 
   close_in_suspension)
@@ -294,8 +301,8 @@ case "$case_name" in
     ;;
 
   close_in_game_over_pause)
-    # The pause between "  GAME  OVER  " and the result is a full second
-    # that a close request does not cut short; the program ends right after.
+    # The pause between "  GAME  OVER  " and the result is cut short by a
+    # close request: the program ends at once, not when the second is up.
     start_x
     start_app
     make_reference
@@ -309,20 +316,18 @@ case "$case_name" in
       [ "$(seen status1)" = '"  GAME  OVER  "' ] || [ "$(seen status2)" != '"              "' ]
     }
     wait_plausible "\"  GAME  OVER  \"" over_or_result
-    seen_at=$(now_ms)
     if [ "$(seen status2)" != '"              "' ]; then
-      [ $((seen_at - before)) -ge 1000 ] || fail "the result came without the pause"
-      echo "SKIP: the first screenshot after the pause was too late"
+      echo "SKIP: the first screenshot after the last move came after the pause"
       exit 77
     fi
     close
-    exits_promptly 2500
-    [ $((close_sent - before)) -lt 900 ] || {
-      echo "SKIP: the close request came $((close_sent - before)) ms after the last move, maybe after the pause"
+    [ $((close_sent - before)) -lt 700 ] || {
+      echo "SKIP: the close request came $((close_sent - before)) ms after the last move, too late in the pause"
       exit 77
     }
+    exits_promptly 600
     ended=$((close_sent + exit_ms - before))
-    [ $ended -ge 1000 ] || fail "ended $ended ms after the last move, within the pause"
+    [ $ended -lt 1000 ] || fail "ended $ended ms after the last move: the pause ran its full second"
     ;;
 
   key_burst)
