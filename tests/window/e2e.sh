@@ -33,9 +33,9 @@ fail() {
 }
 
 # An X server of our own on a display number it picks itself.
-# start_x [SCREEN_SIZE]
+# start_x [SCREEN_SIZE [DEPTH]]
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x${2:-24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
@@ -175,6 +175,18 @@ case "$case_name" in
     wait_screen "$game"
     xdotool windowsize "$wid" 900 500
     wait_screen "$game"
+    keys Escape Escape
+    expect_exit 0
+    ;;
+
+  draws_at_depth_*)
+    # Every depth of X screen shows the game, in its own pixel layout: 8
+    # (3-3-2), 16 (5-6-5), 24 and 30 (10 bits a channel).
+    start_x 1024x768 "${case_name#draws_at_depth_}"
+    start_app
+    wait_screen "$(expected)"
+    keys Return Right Down
+    wait_screen "$(expected $ENTER $RIGHT $DOWN)"
     keys Escape Escape
     expect_exit 0
     ;;
