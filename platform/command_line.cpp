@@ -64,7 +64,7 @@ CommandLine ParseCommandLine(Program program, std::span<const std::string_view> 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      return fail("unexpected argument " + Quoted(arg) + " (the program takes options only)");
+      return fail("unexpected argument " + Quoted(arg));
     }
     if (arg == "--") {
       optionsEnded = true;
