@@ -1,5 +1,7 @@
 #include "platform/window/window_frontend.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,42 @@ bool HasEnv(const char* name) {
   return v && *v;
 }
 
+// SIGHUP (the terminal it was started from has gone) and SIGQUIT ask the
+// window to close, as SIGINT and SIGTERM do: SDL turns SIGTERM into a quit
+// event, and waking from its wait on the signal, delivers it at once.
+void RaiseTerm(int) { raise(SIGTERM); }
+
+bool answeringHangup = false;
+
+void AnswerHangupAsClose() {
+  struct sigaction term {};
+  sigaction(SIGTERM, nullptr, &term);
+  if (term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;  // SDL's are off
+  for (int sig : {SIGHUP, SIGQUIT}) {
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) continue;  // as nohup left it
+    struct sigaction act {};
+    act.sa_handler = RaiseTerm;
+    sigemptyset(&act.sa_mask);
+    sigaction(sig, &act, nullptr);
+    answeringHangup = true;
+  }
+}
+
+// Once SDL has quit, SIGTERM is no longer a close request; the program is
+// ending anyway.
+void StopAnsweringHangup() {
+  if (!answeringHangup) return;
+  for (int sig : {SIGHUP, SIGQUIT}) signal(sig, SIG_IGN);
+  answeringHangup = false;
+}
+
+void QuitSdl() {
+  StopAnsweringHangup();
+  SDL_Quit();
+}
+
 std::string OneLine(std::string s) {
   std::replace(s.begin(), s.end(), '\n', ' ');
   return s;
@@ -62,6 +100,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   }
   // Before SDL_Init: see x11_errors.h.
   IgnoreLateWakeupErrors();
+  EndWhenTheDisplayCloses();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -73,12 +112,13 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   // second, and dummy or offscreen show nothing at all.
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "x11" && driver != "wayland") {
-    SDL_Quit();
+    QuitSdl();
     bool invisible = driver == "dummy" || driver == "offscreen" || driver == "evdev";
     return fail(OpenError::Kind::NoDisplay,
                 "SDL's " + driver + " video driver " +
                     (invisible ? "shows nothing" : "cannot wait for input without polling"));
   }
+  AnswerHangupAsClose();
   // The largest whole scale that the screen's usable area holds (at least 1).
   int scale = std::max(options.scale, 1);
   if (scale > 1) {
@@ -86,7 +126,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     int largest = std::max(1, std::min(usable.w / kPictureWidth, usable.h / kPictureHeight));
     if (scale > largest) {
-      SDL_Quit();
+      QuitSdl();
       return fail(OpenError::Kind::ScaleTooLarge,
                   "--scale " + std::to_string(scale) +
                       " does not fit the screen's usable area of " + std::to_string(usable.w) +
@@ -100,7 +140,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
                                    scale * kPictureWidth, scale * kPictureHeight, flags);
   if (!w) {
     std::string why = OneLine(SDL_GetError());
-    SDL_Quit();
+    QuitSdl();
     return fail(OpenError::Kind::NoDisplay, "SDL: " + why);
   }
   SDL_SetWindowMinimumSize(w, kPictureWidth, kPictureHeight);
@@ -113,7 +153,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     if (driver == "x11") image = X11Image::Make(w, imageWhy);
     if (!image) {
       SDL_DestroyWindow(w);
-      SDL_Quit();
+      QuitSdl();
       return fail(OpenError::Kind::CannotDraw, "cannot draw on this display (SDL: " + why +
                                                    (imageWhy.empty() ? "" : "; " + imageWhy) + ")");
     }
@@ -131,7 +171,7 @@ WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> ima
 WindowFrontEnd::~WindowFrontEnd() {
   image_.reset();
   SDL_DestroyWindow(window_);
-  SDL_Quit();
+  QuitSdl();
 }
 
 void WindowFrontEnd::SetTitle(std::string_view title) {

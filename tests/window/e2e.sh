@@ -49,8 +49,11 @@ start_x() {
   fail "Xvfb did not start"
 }
 
+# start_app [ARGS...]: the program with these arguments. A background job
+# of a script starts with SIGINT and SIGQUIT ignored; the program gets them
+# as a desktop would start it.
 start_app() {
-  "$exe" 2>"$work/stderr" &
+  env --default-signal=INT,QUIT "$exe" "$@" 2>"$work/stderr" &
   app_pid=$!
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
     fail "no window titled \"ZAVRO Othello\" appeared"
@@ -235,6 +238,13 @@ case "$case_name" in
         fail "unexpected message: $(cat "$work/stderr")"
     }
     check_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$exe"
+    # Video drivers that show nothing are no display either, with or
+    # without one named.
+    for driver in dummy offscreen; do
+      check_no_display env -u WAYLAND_DISPLAY -u DISPLAY SDL_VIDEODRIVER=$driver timeout 10 "$exe"
+      grep -q "(SDL's $driver video driver shows nothing)" "$work/stderr" ||
+        fail "no reason for $driver: $(cat "$work/stderr")"
+    done
     # A display that nobody serves: SDL's own reason is given.
     n=4999
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done

@@ -173,9 +173,10 @@ WIPEOUT_GAME=(D3 C3 B3 D2 E1 D6 D7 E3 F4)
 # a key's release for autorepeat, and drops it, when the same key is pressed
 # again within 2 ms, as it is in a burst without delays; a modifier then
 # counts as held for a few keys more, and F4 or Pause among them would be a
-# close chord that was never typed.
+# close chord that was never typed. F11 is left out too: it is the window's
+# own fullscreen key, which the game never sees, and has a test of its own.
 BURST_KEYS=(
-  {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F11 F12
+  {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F12
   Up Down Left Right Up Down Left Right Up Down Left Right z z Z 1 2 1 2
   Return Return KP_Enter space Tab BackSpace Home End Prior Next Insert Delete
   KP_Up KP_Down KP_Left KP_Right KP_Home KP_End KP_Begin KP_Insert KP_Delete
@@ -273,6 +274,50 @@ case "$case_name" in
       close
     fi
     exits_promptly 600
+    ;;
+
+  signals_in_a_computer_game)
+    # SIGHUP, SIGQUIT, SIGINT and SIGTERM are close requests: status 0 at
+    # once, the computer's move in progress or not.
+    start_x
+    make_reference
+    for sig in HUP QUIT INT TERM; do
+      start_app
+      keys 1 2 Return
+      wait_plausible "a game between two computers" both_computers
+      kill -s "$sig" "$app_pid"
+      close_sent=$(now_ms)
+      exits_promptly 600
+      echo "SIG$sig: ended $exit_ms ms after it"
+    done
+    ;;
+
+  display_closes)
+    # The X connection lost, by the server killing the client and by the
+    # server ending: status 1 at once, and the program says it in its words.
+    start_x
+    for how in windowkill server_ends; do
+      start_app
+      keys 1 2 Return
+      if [ $how = windowkill ]; then
+        xdotool windowkill "$wid"
+      else
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+      fi
+      deadline=$((SECONDS + 5))
+      while kill -0 "$app_pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "still running after the display closed ($how)"
+        sleep 0.02
+      done
+      status=0
+      wait "$app_pid" || status=$?
+      app_pid=""
+      [ $status -eq 1 ] || fail "exit status $status after $how, expected 1"
+      [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
+        fail "after $how the program said: $(cat "$work/stderr")"
+    done
     ;;
 
   close_in_suspension)
