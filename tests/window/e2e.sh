@@ -194,6 +194,24 @@ case "$case_name" in
     expect_exit 0
     ;;
 
+  scale_option)
+    # --scale 2 opens the window at 1280 x 800, the picture at scale 2; a
+    # scale larger than the screen holds is refused, naming the largest.
+    start_x 1920x1080
+    start_app --scale 2
+    wait_screen "$(expected)"
+    size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" = 1280x800 ] || fail "the window is $size"
+    keys Escape
+    expect_exit 0
+    status=0
+    "$exe" --scale 3 2>"$work/stderr" || status=$?
+    [ $status -eq 2 ] || fail "--scale 3 on 1920 x 1080: exit status $status, expected 2"
+    [ "$(cat "$work/stderr")" = "zavro-othello: --scale 3 does not fit the screen's usable area of 1920 x 1080; the largest scale that fits is 2" ] ||
+      fail "--scale 3 on 1920 x 1080 said: $(cat "$work/stderr")"
+    if xdotool search --name '^ZAVRO Othello$' >/dev/null 2>&1; then fail "a window appeared"; fi
+    ;;
+
   close_button_in_menu)
     start_x
     start_app

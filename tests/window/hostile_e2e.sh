@@ -320,6 +320,52 @@ case "$case_name" in
     done
     ;;
 
+  fullscreen_and_f11)
+    # Under a window manager, --fullscreen fills the screen with the picture
+    # at a whole scale, centred, black around; F11 switches back and forth
+    # at any time and never reaches the game: at "Press any key." it goes
+    # on waiting.
+    start_x 1920x1080
+    XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/wm.log" &
+    wm_pid=$!
+    trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+    window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+    wait_size() {
+      local deadline=$((SECONDS + 5))
+      until [ "$(window_size)" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(window_size), not $1 $2"
+        sleep 0.05
+      done
+    }
+    start_app --fullscreen
+    wait_size 1920x1080 "with --fullscreen"
+    make_reference
+    play "${PASS_GAME[@]}"
+    keys Return "${moves_x[@]}"
+    at_pass=$(expected $ENTER "${moves_codes[@]}")
+    wait_screen "$at_pass"
+    plausible "at the pass"
+    [ "$(seen scale)" = "2 at 320,140" ] || fail "fullscreen shows the picture at $(seen scale)"
+    [ "$(seen status2)" = '"Press any key."' ] || fail "no \"Press any key.\": $(seen status2)"
+    keys F11
+    wait_size 640x400 "after F11"
+    wait_screen "$at_pass"
+    keys F11
+    wait_size 1920x1080 "after F11 again"
+    wait_screen "$at_pass"
+    sleep 0.3  # time for the game to have gone on, had it seen F11
+    wait_screen "$at_pass"
+    # Any other key goes on.
+    keys space
+    wait_screen "$(expected $ENTER "${moves_codes[@]}" 32)"
+    keys Escape Escape
+    expect_exit 0
+    ;;
+
   close_in_suspension)
     start_x
     start_app
