@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <new>
 
 namespace window {
 
@@ -23,9 +24,9 @@ uint32_t Field(uint8_t value, unsigned long mask) {
 // A DirectColor map that SDL fills is not linear for a channel narrower than
 // the map (blue in 3-3-2 shows its 0 as dark blue), so the window gets a map
 // of its own: each channel a linear ramp over its own field.
-bool LinearDirectColourMap(Display* d, Window w, Visual* v) {
+Colormap LinearDirectColourMap(Display* d, Window w, Visual* v) {
   Colormap map = XCreateColormap(d, w, v, AllocAll);
-  if (!map) return false;
+  if (!map) return 0;
   std::vector<XColor> cells;
   auto ramp = [&](unsigned long mask, char flag) {
     int shift = std::countr_zero(mask);
@@ -44,7 +45,7 @@ bool LinearDirectColourMap(Display* d, Window w, Visual* v) {
   ramp(v->blue_mask, DoBlue);
   XStoreColors(d, map, cells.data(), static_cast<int>(cells.size()));
   XSetWindowColormap(d, w, map);
-  return true;
+  return map;
 }
 
 }  // namespace
@@ -88,9 +89,12 @@ std::unique_ptr<X11Image> X11Image::Make(SDL_Window* window, std::string& error)
 
   int visualClass = v->c_class;
   if (visualClass == TrueColor || visualClass == DirectColor) {
-    if (visualClass == DirectColor && !LinearDirectColourMap(d, w, v)) {
-      error = "cannot make a colour map for the X display";
-      return nullptr;
+    if (visualClass == DirectColor) {
+      image->colourMap_ = LinearDirectColourMap(d, w, v);
+      if (!image->colourMap_) {
+        error = "cannot make a colour map for the X display";
+        return nullptr;
+      }
     }
     for (size_t i = 0; i < platform::kPalette.size(); ++i) {
       const platform::Rgb& c = platform::kPalette[i];
@@ -122,6 +126,7 @@ std::unique_ptr<X11Image> X11Image::Make(SDL_Window* window, std::string& error)
 
 X11Image::~X11Image() {
   if (gc_) XFreeGC(Dpy(display_), static_cast<GC>(gc_));
+  if (colourMap_) XFreeColormap(Dpy(display_), colourMap_);
 }
 
 bool X11Image::Target(PixelTarget& target) {
@@ -129,11 +134,18 @@ bool X11Image::Target(PixelTarget& target) {
   SDL_GetWindowSizeInPixels(window_, &w, &h);
   if (w <= 0 || h <= 0) return false;
   if (w != width_ || h != height_) {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = height_ = pitch_ = 0;
+    int pitch = (w * bytesPerPixel_ + 3) & ~3;
+    try {
+      pixels_.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+    } catch (const std::bad_alloc&) {
+      return false;  // a window larger than memory holds shows nothing new
+    }
     width_ = w;
     height_ = h;
-    pitch_ = (w * bytesPerPixel_ + 3) & ~3;
-    pixels_.assign(static_cast<size_t>(pitch_) * h, 0);
-    pixels_.shrink_to_fit();
+    pitch_ = pitch;
   }
   target.pixels = pixels_.data();
   target.width = width_;

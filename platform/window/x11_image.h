@@ -43,8 +43,9 @@ class X11Image {
   SDL_Window* window_ = nullptr;
   void* display_ = nullptr;  // Display*
   unsigned long xwindow_ = 0;
-  void* visual_ = nullptr;  // Visual*
-  void* gc_ = nullptr;      // GC
+  void* visual_ = nullptr;       // Visual*
+  void* gc_ = nullptr;           // GC
+  unsigned long colourMap_ = 0;  // Colormap of our own, for DirectColor
   int depth_ = 0;
   int bytesPerPixel_ = 0;
   std::array<uint32_t, 16> colours_{};

@@ -509,13 +509,17 @@ case "$case_name" in
     exits_promptly
     ;;
 
-  resize_during_computer_game)
+  resize_during_computer_game | resize_during_computer_game_at_depth_30)
     # Sizes of every kind while two computers play, some smaller than the
     # picture (shown at scale 1, clipped), some back to back, then hidden
     # and shown; after each size the picture can hold, it is at its scale
     # and place and plausible, and the game goes on.
+    # At depth 30 the program draws in a buffer of its own, made anew for
+    # each size.
     echo "seed $seed"
-    start_x 2000x1300
+    depth=24
+    [[ $case_name == *_at_depth_30 ]] && depth=30
+    start_x 2000x1300 $depth
     start_app
     make_reference
     xdotool windowmove "$wid" 0 0
