@@ -148,9 +148,8 @@ void Poll() {
 template <class Done>
 void WaitUntil(std::optional<Clock::time_point> deadline, bool idle, Done done) {
   for (;;) {
-    if (deadline && Front().Now() >= *deadline) return;
+    if (done() || (deadline && Front().Now() >= *deadline)) return;
     WaitStep(deadline, idle);
-    if (done()) return;
   }
 }
 
@@ -261,16 +260,20 @@ int CloseRequested() {
   return requested ? -1 : 0;
 }
 
+// A close request ends every wait, so that a window or terminal asked to
+// close is not held open for the rest of a sleep, a delay or until somebody
+// presses a key. The request stays pending for the game's next
+// CloseRequested, which ends the program. A wait begun with a request
+// already pending returns at once.
+
 void SleepSeconds(int seconds) {
   uint64_t presses = core.pressesDelivered;
   auto deadline = platform::Front().Now() + platform::Seconds(seconds);
-  platform::WaitUntil(deadline, false, [&] { return core.pressesDelivered != presses; });
+  platform::WaitUntil(deadline, false,
+                      [&] { return core.pressesDelivered != presses || core.closePending; });
 }
 
 void WaitForKey() {
-  // A close request ends this wait too, so that a window or terminal asked
-  // to close is not held open until somebody presses a key; the request
-  // stays pending for the game's next CloseRequested.
   uint64_t presses = core.pressesDelivered;
   platform::WaitUntil(std::nullopt, true,
                       [&] { return core.pressesDelivered != presses || core.closePending; });
@@ -278,7 +281,7 @@ void WaitForKey() {
 
 void Delay(double seconds) {
   auto deadline = platform::Front().Now() + platform::Seconds(seconds);
-  platform::WaitUntil(deadline, false, [] { return false; });
+  platform::WaitUntil(deadline, false, [] { return core.closePending; });
 }
 
 void SeedFromClock() { core.rng.seed(platform::Front().TimeOfDaySeed()); }

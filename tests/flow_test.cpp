@@ -901,8 +901,9 @@ TEST(GameLoop, CloseRequestDuringAHumanTurnEndsTheProgram) {
 }
 
 TEST(GameLoop, CloseRequestDuringAComputerGameEndsTheProgram) {
-  // The request arrives during the third computer's wait; it is seen at the
-  // top of the turn loop right after that move, before the recount.
+  // The request arrives during the third computer's wait and ends it; the
+  // computer makes its move, and the top of the turn loop sees the request
+  // right after it, before the recount.
   GameRun run(true, true, FirstLegal(), 29);
   PlannedGame g = run.Plan();
   run.script().To(2.5).fe.Close();
@@ -912,7 +913,7 @@ TEST(GameLoop, CloseRequestDuringAComputerGameEndsTheProgram) {
   ExpectWholeRun(o, out);
   EXPECT_EQ(QuitRequested, -1);
   EXPECT_EQ(GameState.mode, ModePlaying);
-  EXPECT_NEAR(run.script().fe.Elapsed(), 3, 1e-6);
+  EXPECT_NEAR(run.script().fe.Elapsed(), 2.5, 1e-6);
 
   Model m;
   for (int i = 0; i < 2; ++i) m.Play(g.turns[i].square);
@@ -1197,9 +1198,9 @@ TEST(GameLoop, CloseRequestWhileAPassWaitsForAKeyEndsTheProgram) {
   EXPECT_EQ(ShownBoard(s), g.final.Rows(false));
 }
 
-TEST(GameLoop, CloseRequestDuringTheGameOverPauseWaitsForTheResult) {
-  // The pause runs its full second and the game ends normally; the menu
-  // then sees the request and the program ends.
+TEST(GameLoop, CloseRequestDuringTheGameOverPauseEndsIt) {
+  // The request cuts the pause short: the result is printed, the game ends
+  // as usual, and the menu sees the request at once and the program ends.
   GameRun run(false, false, InOrder(kGames[0].moves), kGames[0].seed);
   PlannedGame g = run.Plan();
   run.script().To(g.over + 0.5).fe.Close();
@@ -1207,9 +1208,15 @@ TEST(GameLoop, CloseRequestDuringTheGameOverPauseWaitsForTheResult) {
   Outcome out = RunObserved(o);
   EXPECT_TRUE(out.ended);
   ExpectWholeRun(o, out);
-  ExpectFinishedGame(o, g, false, false);
-  EXPECT_TRUE(SameScreen(o.Final(), o.At(g.end)));
-  EXPECT_NEAR(run.script().fe.Elapsed(), g.end, 1e-6);
+  EXPECT_NEAR(run.script().fe.Elapsed(), g.over + 0.5, 1e-6);
+  EXPECT_EQ(QuitRequested, 0);
+  EXPECT_EQ(GameState.mode, ModeIdle);
+  EXPECT_EQ(BoardRows(), g.final.Rows(false));
+  ExpectShown(o.At(g.over + 0.25), 12, 55, "  GAME  OVER  ", "22222222222222");
+  EXPECT_EQ(Text(o.At(g.over + 0.25), 13, 55, 68), kBlankLine);
+  const char* result[] = {"  Draw  Game  ", "Player 1  Win!", "Player 2  Win!"};
+  ExpectShown(o.Final(), 13, 55, result[g.winner], "aaaaaaaaaaaaaa");
+  EXPECT_EQ(KeyHelp(o.Final()), kIdleHelp);
 }
 
 TEST(Suspension, BothSwitchedToComputerPlayTheGameOut) {

@@ -232,8 +232,8 @@ TEST_F(PlatformTest, CloseBeforeTheFirstCallEndsAnyWait) {
 TEST_F(PlatformTest, CloseAfterTheFirstCallIsReportedOnceThenCleared) {
   EXPECT_EQ(CloseRequested(), 0);
   fe.Pass(0.5).Close().Close().Pass(1).Tap(65);
-  Delay(1);  // the close requests arrive and wait; the delay runs its full time
-  EXPECT_DOUBLE_EQ(fe.Elapsed(), 1.0);
+  Delay(1);  // the close requests end the delay and wait to be reported
+  EXPECT_DOUBLE_EQ(fe.Elapsed(), 0.5);
   EXPECT_NE(CloseRequested(), 0);
   EXPECT_EQ(CloseRequested(), 0);
   EXPECT_EQ(CloseRequested(), 0);
@@ -251,34 +251,44 @@ TEST(Waits, EndAsTheirRulesSay) {
     std::function<void(platform::ScriptedFrontEnd&)> script;
     double endsAt[3];                // per wait
     std::vector<int32_t> queued[3];  // the queue afterwards, per wait
-    bool closePending;
+    bool closePending[3];            // a request waits to be reported, per wait
   };
   const Case cases[] = {
       {"press at 0.3",
        [](auto& f) { f.Pass(0.3).Key(65).Pass(0.2).Key(-65).Pass(2).Key(66); },
        {0.3, 0.3, 1.0},
        {{65}, {65}, {65, -65}},
-       false},
+       {false, false, false}},
       {"release at 0.3, press at 2",
        [](auto& f) { f.Pass(0.3).Key(-65).Pass(1.7).Key(66); },
        {1.0, 2.0, 1.0},
        {{-65}, {-65, 66}, {-65}},
-       false},
+       {false, false, false}},
       {"close at 0.3, press at 2",
        [](auto& f) { f.Pass(0.3).Close().Pass(1.7).Key(66); },
-       {1.0, 0.3, 1.0},
+       {0.3, 0.3, 0.3},
        {{}, {}, {}},
-       true},
+       {true, true, true}},
+      {"press at 0.2, close at 0.5",
+       [](auto& f) { f.Pass(0.2).Key(65).Pass(0.3).Close().Pass(1.5).Key(66); },
+       {0.2, 0.2, 0.5},
+       {{65}, {65}, {65}},
+       {false, false, true}},
+      {"close with a press at 0.4",
+       [](auto& f) { f.Pass(0.4).Close().Key(65).Pass(1.6).Key(66); },
+       {0.4, 0.4, 0.4},
+       {{65}, {65}, {65}},
+       {true, true, true}},
       {"key pressed before the wait, press at 2",
        [](auto& f) { f.Key(65).Pass(2).Key(66); },
        {1.0, 2.0, 1.0},
        {{65}, {65, 66}, {65}},
-       false},
+       {false, false, false}},
       {"press at 2 only",
        [](auto& f) { f.Pass(2).Key(66); },
        {1.0, 2.0, 1.0},
        {{}, {66}, {}},
-       false},
+       {false, false, false}},
   };
   for (const Case& k : cases) {
     for (Wait w : {Sleep1, ForKey, Delay1}) {
@@ -297,9 +307,22 @@ TEST(Waits, EndAsTheirRulesSay) {
       bool close = CloseRequested() != 0;  // also delivers what is due now
       for (size_t i = 0; i < k.queued[w].size(); ++i) queued.push_back(KeyHit());
       EXPECT_EQ(queued, k.queued[w]);
-      EXPECT_EQ(close, k.closePending);
+      EXPECT_EQ(close, k.closePending[w]);
     }
   }
+}
+
+TEST_F(PlatformTest, AWaitBegunWithACloseRequestPendingReturnsAtOnce) {
+  CloseRequested();
+  fe.Pass(0.5).Close().Tap(65).Pass(5).Tap(66);
+  EXPECT_EQ(KeyHit(), 0);  // the request came first: the key stays queued
+  EXPECT_DOUBLE_EQ(fe.Elapsed(), 0.5);
+  SleepSeconds(1);
+  Delay(1);
+  WaitForKey();
+  EXPECT_DOUBLE_EQ(fe.Elapsed(), 0.5);
+  EXPECT_NE(CloseRequested(), 0);
+  EXPECT_EQ(KeyHit(), 65);
 }
 
 TEST_F(PlatformTest, SleepSecondsCountsWholeSeconds) {

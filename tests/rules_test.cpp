@@ -655,7 +655,7 @@ TEST_F(RulesTest, ComputerWaitsASecondThenTakesTheFirstHintedSquareInListOrder) 
   }
 }
 
-TEST(ComputerWait, AKeyPressCutsItShortAndStaysQueued) {
+TEST(ComputerWait, AKeyPressOrACloseRequestCutsItShort) {
   const struct {
     const char* what;
     bool press, release, close;
@@ -664,7 +664,7 @@ TEST(ComputerWait, AKeyPressCutsItShortAndStaysQueued) {
       {"nothing happens", false, false, false, 1.0},
       {"a press at 0.4", true, false, false, 0.4},
       {"a release at 0.4", false, true, false, 1.0},
-      {"a close request at 0.4", false, false, true, 1.0},
+      {"a close request at 0.4", false, false, true, 0.4},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

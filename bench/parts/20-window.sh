@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The window version under Xvfb, beside a bare SDL2 window (software
-# framebuffer, 640 x 400, filled once) built from bench/window/:
+# framebuffer, 640 x 400, filled once; a key press fills the rectangle of
+# player 1's label) built from bench/window/:
 #   - idle CPU over 10 s in the menu (and, for the game, while the cursor
 #     blinks), from the kernel's count of the process's time on a CPU;
 #   - start-up: from just before the program is started to the moment its
 #     first full frame has been handed to the X server (the program logs it
 #     when ZAVRO_BENCH=1 is set), the median of 9 starts of each, taken in
 #     turns;
-#   - peak memory (VmHWM) and threads, from /proc.
+#   - key to screen: from a key press sent to the X server (XTEST) to the
+#     window's pixels changing (a DAMAGE event), the median and 99th
+#     percentile of 100 presses of 1 in the menu (player 1's label changes);
+#   - peak memory (VmHWM) and threads, from /proc;
+#   - the same idle CPU, memory and threads on an X screen of depth 30,
+#     where the program draws in a buffer of its own.
 # Needs ROOT and BUILD_DIR (bench/run sets them).
 set -euo pipefail
 : "${ROOT:?}" "${BUILD_DIR:?}"
@@ -33,24 +39,44 @@ if [ ! -x "$bare" ] || [ "$src" -nt "$bare" ]; then
   "${CXX:-c++}" -O2 -std=c++20 -o "$bare" "$src" $(pkg-config --cflags --libs sdl2)
 fi
 
+# The key sender, where XTEST's and DAMAGE's headers are installed.
+key_tool="$bare_dir/key_to_screen"
+key_src="$ROOT/bench/window/key_to_screen.cpp"
+if [ ! -x "$key_tool" ] || [ "$key_src" -nt "$key_tool" ]; then
+  # shellcheck disable=SC2046
+  if ! pkg-config --exists xtst xdamage x11 ||
+    ! "${CXX:-c++}" -O2 -std=c++20 -o "$key_tool" "$key_src" $(pkg-config --cflags --libs xtst xdamage x11); then
+    key_tool=""
+  fi
+fi
+
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -1 "$work/display")"
+# start_x DEPTH: a private X server of 1024 x 768 at this depth.
+start_x() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+stop_x() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_x 24
 
 # CPU time of a process in nanoseconds.
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
@@ -112,14 +138,36 @@ settled() {
   eval "$2_threads=$(status_field "$app_pid" Threads)"
 }
 
+percentile() { sort -n | awk -v p="$1" '{v[NR] = $1} END {i = int(NR * p / 100 + 0.999); if (i < 1) i = 1; printf "%.2f", v[i]}'; }
+
+# key_latency NAME_PATTERN PREFIX: 100 presses of 1 into the running
+# program's window; median and 99th percentile into PREFIX_key50, _key99.
+key_latency() {
+  local wid samples="$work/keys.$2"
+  wid=$(xdotool search --onlyvisible --name "$1" | head -1)
+  "$key_tool" "$wid" 1 100 >"$samples"
+  eval "$2_key50=$(percentile 50 <"$samples")"
+  eval "$2_key99=$(percentile 99 <"$samples")"
+}
+
 settled "$bare" bare
+[ -n "$key_tool" ] && key_latency '^bare SDL2 window$' bare
 stop
 settled "$exe" win
+[ -n "$key_tool" ] && key_latency '^ZAVRO Othello$' win
 # In a game the cursor blinks: four small redraws a second.
 wid=$(xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)
 xdotool windowfocus --sync "$wid" key Return
 sleep 1
 win_blink_cpu=$(idle_cpu 10)
+stop
+
+# Depth 30: SDL has no surface for it; the program draws in its own buffer.
+stop_x
+start_x 30
+settled "$bare" bare30
+stop
+settled "$exe" win30
 stop
 
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
@@ -132,3 +180,14 @@ echo "window start-up to the first full frame: $win_startup ms, median of 9" \
 echo "window peak memory (VmHWM): $(mb "$win_hwm") (bare SDL2 window: $(mb "$bare_hwm");" \
   "$(ratio "$win_hwm" "$bare_hwm"))"
 echo "window threads: $win_threads (bare SDL2 window: $bare_threads)"
+if [ -n "$key_tool" ]; then
+  echo "window key to screen (1 in the menu, 100 presses): median $win_key50 ms," \
+    "99th percentile $win_key99 ms (bare SDL2 window: median $bare_key50 ms, 99th percentile $bare_key99 ms;" \
+    "$(ratio "$win_key50" "$bare_key50") at the median)"
+else
+  echo "window key to screen: skipped (no XTEST or DAMAGE headers: libxtst-dev, libxdamage-dev)"
+fi
+echo "window at depth 30, idle CPU (menu, 10 s): $win30_cpu % of one core (bare SDL2 window: $bare30_cpu %)"
+echo "window at depth 30, peak memory (VmHWM): $(mb "$win30_hwm") (bare SDL2 window, which draws" \
+  "nothing there: $(mb "$bare30_hwm"); at depth 24: $(mb "$bare_hwm"), $(ratio "$win30_hwm" "$bare_hwm"))"
+echo "window at depth 30, threads: $win30_threads (bare SDL2 window: $bare30_threads)"

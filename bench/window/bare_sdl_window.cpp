@@ -1,6 +1,9 @@
 // The yardstick for the window version's figures: the least an SDL2 window
 // of the same size costs. Software framebuffer, 640 x 400, its surface
 // filled once, then nothing but waiting for events until it is closed.
+// Each key press draws the change the game draws for the key 1 in its menu
+// (three cells of 8 x 16 where player 1's MAN or CPU is), in one of two
+// colours by turns, and updates just that rectangle.
 //
 // With ZAVRO_BENCH=1 it logs, like zavro-othello, the moment its first
 // frame is on the screen: "bare_sdl_window: first frame at SECONDS.NANOS"
@@ -35,8 +38,15 @@ int main() {
                  static_cast<long long>(ts.tv_sec), ts.tv_nsec);
   }
   SDL_Event e;
+  bool lit = false;
   while (SDL_WaitEvent(&e)) {
     if (e.type == SDL_QUIT) break;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && surface) {
+      SDL_Rect label{54 * 8, 6 * 16, 3 * 8, 16};
+      lit = !lit;
+      SDL_FillRect(surface, &label, SDL_MapRGB(surface->format, lit ? 255 : 0, lit ? 255 : 0, 85));
+      SDL_UpdateWindowSurfaceRects(window, &label, 1);
+    }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
       SDL_UpdateWindowSurface(window);
     }

@@ -4,9 +4,13 @@
 #include <exception>
 
 #include "flow/flow.h"
+#include "platform/command_line.h"
 #include "platform/terminal/terminal_frontend.h"
 
-int main() {
+int main(int argc, char** argv) {
+  platform::WindowOptions unused;
+  if (auto status = platform::AnswerCommandLine(platform::Program::Terminal, argc, argv, unused))
+    return *status;
   std::setlocale(LC_ALL, "");
   try {
     platform::terminal::TerminalFrontEnd frontEnd;

@@ -2,17 +2,25 @@
 #include <cstdio>
 
 #include "flow/flow.h"
+#include "platform/command_line.h"
 #include "platform/window/window_frontend.h"
 
-int main() {
-  std::string error;
-  std::unique_ptr<window::WindowFrontEnd> frontEnd = window::WindowFrontEnd::Open(error);
+int main(int argc, char** argv) {
+  platform::WindowOptions options;
+  if (auto status = platform::AnswerCommandLine(platform::Program::Window, argc, argv, options))
+    return *status;
+  window::OpenError error;
+  std::unique_ptr<window::WindowFrontEnd> frontEnd = window::WindowFrontEnd::Open(options, error);
   if (!frontEnd) {
-    std::fprintf(stderr,
-                 "zavro-othello: no display available (%s); run zavro-othello-term to play in "
-                 "this terminal\n",
-                 error.c_str());
-    return 1;
+    if (error.kind == window::OpenError::Kind::NoDisplay) {
+      std::fprintf(stderr,
+                   "zavro-othello: no display available (%s); run zavro-othello-term to play in "
+                   "this terminal\n",
+                   error.message.c_str());
+    } else {
+      std::fprintf(stderr, "zavro-othello: %s\n", error.message.c_str());
+    }
+    return error.Status();
   }
   int status = RunProgram(*frontEnd);
   frontEnd.reset();  // the window closes before the program ends

@@ -1,5 +1,7 @@
 #include "platform/window/window_frontend.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "platform/window/vga_font.h"
 #include "platform/window/x11_errors.h"
+#include "platform/window/x11_image.h"
 
 namespace window {
 
@@ -31,6 +34,42 @@ bool HasEnv(const char* name) {
   return v && *v;
 }
 
+// SIGHUP (the terminal it was started from has gone) and SIGQUIT ask the
+// window to close, as SIGINT and SIGTERM do: SDL turns SIGTERM into a quit
+// event, and waking from its wait on the signal, delivers it at once.
+void RaiseTerm(int) { raise(SIGTERM); }
+
+bool answeringHangup = false;
+
+void AnswerHangupAsClose() {
+  struct sigaction term {};
+  sigaction(SIGTERM, nullptr, &term);
+  if (term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;  // SDL's are off
+  for (int sig : {SIGHUP, SIGQUIT}) {
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) continue;  // as nohup left it
+    struct sigaction act {};
+    act.sa_handler = RaiseTerm;
+    sigemptyset(&act.sa_mask);
+    sigaction(sig, &act, nullptr);
+    answeringHangup = true;
+  }
+}
+
+// Once SDL has quit, SIGTERM is no longer a close request; the program is
+// ending anyway.
+void StopAnsweringHangup() {
+  if (!answeringHangup) return;
+  for (int sig : {SIGHUP, SIGQUIT}) signal(sig, SIG_IGN);
+  answeringHangup = false;
+}
+
+void QuitSdl() {
+  StopAnsweringHangup();
+  SDL_Quit();
+}
+
 std::string OneLine(std::string s) {
   std::replace(s.begin(), s.end(), '\n', ' ');
   return s;
@@ -38,12 +77,17 @@ std::string OneLine(std::string s) {
 
 }  // namespace
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptions& options,
+                                                     OpenError& error) {
+  auto fail = [&](OpenError::Kind kind, std::string message) {
+    error.kind = kind;
+    error.message = std::move(message);
+    return nullptr;
+  };
   // Without a display there is nothing to try. (An explicit SDL_VIDEODRIVER
   // is left to SDL.)
   if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
-    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return nullptr;
+    return fail(OpenError::Kind::NoDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   // Only the desktop's display that the environment names, never the
   // console's graphics device.
@@ -56,34 +100,78 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
   }
   // Before SDL_Init: see x11_errors.h.
   IgnoreLateWakeupErrors();
+  EndWhenTheDisplayCloses();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = "SDL: " + OneLine(SDL_GetError());
-    return nullptr;
+    return fail(OpenError::Kind::NoDisplay, "SDL: " + OneLine(SDL_GetError()));
   }
-  SDL_Window* w = SDL_CreateWindow(
-      "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Only X11 and Wayland both show a window and can sleep until input
+  // comes; with any other driver SDL's wait polls a thousand times a
+  // second, and dummy or offscreen show nothing at all.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "x11" && driver != "wayland") {
+    QuitSdl();
+    bool invisible = driver == "dummy" || driver == "offscreen" || driver == "evdev";
+    return fail(OpenError::Kind::NoDisplay,
+                "SDL's " + driver + " video driver " +
+                    (invisible ? "shows nothing" : "cannot wait for input without polling"));
+  }
+  AnswerHangupAsClose();
+  // The largest whole scale that the screen's usable area holds (at least 1).
+  int scale = std::max(options.scale, 1);
+  if (scale > 1) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    int largest = std::max(1, std::min(usable.w / kPictureWidth, usable.h / kPictureHeight));
+    if (scale > largest) {
+      QuitSdl();
+      return fail(OpenError::Kind::ScaleTooLarge,
+                  "--scale " + std::to_string(scale) +
+                      " does not fit the screen's usable area of " + std::to_string(usable.w) +
+                      " x " + std::to_string(usable.h) + "; the largest scale that fits is " +
+                      std::to_string(largest));
+    }
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   scale * kPictureWidth, scale * kPictureHeight, flags);
   if (!w) {
-    error = "SDL: " + OneLine(SDL_GetError());
-    SDL_Quit();
-    return nullptr;
+    std::string why = OneLine(SDL_GetError());
+    QuitSdl();
+    return fail(OpenError::Kind::NoDisplay, "SDL: " + why);
   }
   SDL_SetWindowMinimumSize(w, kPictureWidth, kPictureHeight);
+  // SDL's own surface where it knows the window's pixel layout; otherwise,
+  // on X11, a buffer of our own in that layout.
+  std::unique_ptr<X11Image> image;
+  if (!SDL_GetWindowSurface(w)) {
+    std::string why = OneLine(SDL_GetError());
+    std::string imageWhy;
+    if (driver == "x11") image = X11Image::Make(w, imageWhy);
+    if (!image) {
+      SDL_DestroyWindow(w);
+      QuitSdl();
+      return fail(OpenError::Kind::CannotDraw, "cannot draw on this display (SDL: " + why +
+                                                   (imageWhy.empty() ? "" : "; " + imageWhy) + ")");
+    }
+  }
   for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
-  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(w));
+  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(w, std::move(image)));
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window) : window_(window) {
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image)
+    : window_(window), image_(std::move(image)) {
   const char* bench = std::getenv("ZAVRO_BENCH");
   logFirstFrame_ = bench && std::string(bench) == "1";
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+  image_.reset();
   SDL_DestroyWindow(window_);
-  SDL_Quit();
+  QuitSdl();
 }
 
 void WindowFrontEnd::SetTitle(std::string_view title) {
@@ -91,20 +179,34 @@ void WindowFrontEnd::SetTitle(std::string_view title) {
 }
 
 bool WindowFrontEnd::Target(PixelTarget& target, Placement& place) {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s || !s->pixels) return false;
-  target.pixels = static_cast<uint8_t*>(s->pixels);
-  target.width = s->w;
-  target.height = s->h;
-  target.pitch = s->pitch;
-  target.bytesPerPixel = s->format->BytesPerPixel;
-  for (size_t i = 0; i < platform::kPalette.size(); ++i) {
-    const platform::Rgb& c = platform::kPalette[i];
-    target.colours[i] = SDL_MapRGB(s->format, c.r, c.g, c.b);
+  if (image_) {
+    if (!image_->Target(target)) return false;
+  } else {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || !s->pixels) return false;
+    target.pixels = static_cast<uint8_t*>(s->pixels);
+    target.width = s->w;
+    target.height = s->h;
+    target.pitch = s->pitch;
+    target.bytesPerPixel = s->format->BytesPerPixel;
+    for (size_t i = 0; i < platform::kPalette.size(); ++i) {
+      const platform::Rgb& c = platform::kPalette[i];
+      target.colours[i] = SDL_MapRGB(s->format, c.r, c.g, c.b);
+    }
   }
-  // The surface is as large as the window's drawable area in pixels.
-  place = PlacePicture(s->w, s->h);
+  // The target is as large as the window's drawable area in pixels.
+  place = PlacePicture(target.width, target.height);
   return true;
+}
+
+void WindowFrontEnd::Update(const SDL_Rect* rects, int count) {
+  if (image_) {
+    image_->Update(rects, count);
+  } else if (rects) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  } else {
+    SDL_UpdateWindowSurface(window_);
+  }
 }
 
 void WindowFrontEnd::DrawAll() {
@@ -113,7 +215,12 @@ void WindowFrontEnd::DrawAll() {
   if (!Target(target, place)) return;
   FillBorder(place, target);
   CopyScaled(picture_, 0, 0, kPictureWidth, kPictureHeight, place, target);
-  SDL_UpdateWindowSurface(window_);
+  if (image_) {
+    SDL_Rect all{0, 0, target.width, target.height};
+    Update(&all, 1);
+  } else {
+    Update(nullptr, 0);
+  }
 }
 
 void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
@@ -131,8 +238,7 @@ void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
     r.w = x1 - r.x, r.h = y1 - r.y;
     if (r.w > 0 && r.h > 0) rects.push_back(r);
   }
-  if (!rects.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!rects.empty()) Update(rects.data(), static_cast<int>(rects.size()));
 }
 
 void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
@@ -186,6 +292,12 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
   DrawAreas(areas);
 }
 
+void WindowFrontEnd::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The new size comes as a window event and is drawn then.
+}
+
 bool WindowFrontEnd::Deliver(platform::InputSink& sink) {
   bool any = !input_.empty();
   for (const KeyInput& in : input_) {
@@ -215,10 +327,17 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
       }
       break;
     case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        // The window's own key: a held F11 switches once.
+        if (!e.key.repeat) ToggleFullscreen();
+        break;
+      }
       keys_.Down(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0,
                  input_);
       break;
-    case SDL_KEYUP: keys_.Up(e.key.keysym.scancode, input_); break;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode != SDL_SCANCODE_F11) keys_.Up(e.key.keysym.scancode, input_);
+      break;
     case SDL_TEXTINPUT: keys_.Text(e.text.text, input_); break;
     default: break;
   }

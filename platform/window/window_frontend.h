@@ -15,6 +15,11 @@
 // (SDL_WINDOW_ALLOW_HIGHDPI) and draws into the surface SDL gives it, taking
 // the surface's own size as the drawable size (on X11 it is the window in
 // pixels); the picture is scaled by whole factors, nearest-neighbour.
+//
+// Where SDL has no surface for the X display's pixel layout (a depth of 8
+// or 30), the same picture goes into a buffer of the window's own layout
+// (x11_image.h). F11 switches fullscreen (the desktop's mode, the picture
+// at a whole scale, centred, black around) and never reaches the game.
 #pragma once
 
 #include <SDL.h>
@@ -24,17 +29,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/frontend.h"
 #include "platform/window/key_map.h"
 #include "platform/window/text_renderer.h"
 
 namespace window {
 
+class X11Image;
+
+// Why the window could not open: the line to print after the program's
+// name, and the exit status.
+struct OpenError {
+  enum class Kind { NoDisplay, CannotDraw, ScaleTooLarge };
+  Kind kind = Kind::NoDisplay;
+  std::string message;
+  int Status() const { return kind == Kind::ScaleTooLarge ? 2 : 1; }
+};
+
 class WindowFrontEnd final : public platform::FrontEnd {
  public:
   // Starts SDL and makes the window, which stays hidden until the first
   // frame is ready. On failure returns null and says why in error.
-  static std::unique_ptr<WindowFrontEnd> Open(std::string& error);
+  static std::unique_ptr<WindowFrontEnd> Open(const platform::WindowOptions& options,
+                                              OpenError& error);
   ~WindowFrontEnd() override;
 
   void SetTitle(std::string_view title) override;
@@ -43,13 +61,15 @@ class WindowFrontEnd final : public platform::FrontEnd {
                  platform::InputSink& sink) override;
 
  private:
-  explicit WindowFrontEnd(SDL_Window* window);
+  WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image);
 
   // Draws the whole picture and the black border into the window.
   void DrawAll();
   // Draws these areas of the picture (in picture pixels) into the window.
   void DrawAreas(const std::vector<SDL_Rect>& areas);
   bool Target(PixelTarget& target, Placement& place);
+  void Update(const SDL_Rect* rects, int count);
+  void ToggleFullscreen();
   // Acts on one event; true when something went to the sink.
   bool Handle(const SDL_Event& event, platform::InputSink& sink);
   bool Deliver(platform::InputSink& sink);
@@ -57,6 +77,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
   bool Drain(platform::InputSink& sink);
 
   SDL_Window* window_;
+  std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
   bool shown_ = false;
   Picture picture_;
   platform::TextScreen drawn_;

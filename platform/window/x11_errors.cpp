@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
 
 namespace window {
 
@@ -14,10 +15,21 @@ int OnXError(Display* display, XErrorEvent* error) {
   return previous ? previous(display, error) : 0;
 }
 
+// Xlib must not be called again once the connection is gone, nor may this
+// return: the program ends here, without a word from Xlib.
+int OnDisplayClosed(Display*) {
+  static const char kMessage[] = "zavro-othello: the display closed\n";
+  ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(1);
+}
+
 }  // namespace
 
 void IgnoreLateWakeupErrors() {
   if (!previous) previous = XSetErrorHandler(OnXError);
 }
+
+void EndWhenTheDisplayCloses() { XSetIOErrorHandler(OnDisplayClosed); }
 
 }  // namespace window

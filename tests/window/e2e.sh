@@ -33,9 +33,9 @@ fail() {
 }
 
 # An X server of our own on a display number it picks itself.
-# start_x [SCREEN_SIZE]
+# start_x [SCREEN_SIZE [DEPTH]]
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x${2:-24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
@@ -49,8 +49,11 @@ start_x() {
   fail "Xvfb did not start"
 }
 
+# start_app [ARGS...]: the program with these arguments. A background job
+# of a script starts with SIGINT and SIGQUIT ignored; the program gets them
+# as a desktop would start it.
 start_app() {
-  "$exe" 2>"$work/stderr" &
+  env --default-signal=INT,QUIT "$exe" "$@" 2>"$work/stderr" &
   app_pid=$!
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
     fail "no window titled \"ZAVRO Othello\" appeared"
@@ -179,6 +182,36 @@ case "$case_name" in
     expect_exit 0
     ;;
 
+  draws_at_depth_*)
+    # Every depth of X screen shows the game, in its own pixel layout: 8
+    # (3-3-2), 16 (5-6-5), 24 and 30 (10 bits a channel).
+    start_x 1024x768 "${case_name#draws_at_depth_}"
+    start_app
+    wait_screen "$(expected)"
+    keys Return Right Down
+    wait_screen "$(expected $ENTER $RIGHT $DOWN)"
+    keys Escape Escape
+    expect_exit 0
+    ;;
+
+  scale_option)
+    # --scale 2 opens the window at 1280 x 800, the picture at scale 2; a
+    # scale larger than the screen holds is refused, naming the largest.
+    start_x 1920x1080
+    start_app --scale 2
+    wait_screen "$(expected)"
+    size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" = 1280x800 ] || fail "the window is $size"
+    keys Escape
+    expect_exit 0
+    status=0
+    "$exe" --scale 3 2>"$work/stderr" || status=$?
+    [ $status -eq 2 ] || fail "--scale 3 on 1920 x 1080: exit status $status, expected 2"
+    [ "$(cat "$work/stderr")" = "zavro-othello: --scale 3 does not fit the screen's usable area of 1920 x 1080; the largest scale that fits is 2" ] ||
+      fail "--scale 3 on 1920 x 1080 said: $(cat "$work/stderr")"
+    if xdotool search --name '^ZAVRO Othello$' >/dev/null 2>&1; then fail "a window appeared"; fi
+    ;;
+
   close_button_in_menu)
     start_x
     start_app
@@ -223,6 +256,13 @@ case "$case_name" in
         fail "unexpected message: $(cat "$work/stderr")"
     }
     check_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$exe"
+    # Video drivers that show nothing are no display either, with or
+    # without one named.
+    for driver in dummy offscreen; do
+      check_no_display env -u WAYLAND_DISPLAY -u DISPLAY SDL_VIDEODRIVER=$driver timeout 10 "$exe"
+      grep -q "(SDL's $driver video driver shows nothing)" "$work/stderr" ||
+        fail "no reason for $driver: $(cat "$work/stderr")"
+    done
     # A display that nobody serves: SDL's own reason is given.
     n=4999
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done

@@ -173,9 +173,10 @@ WIPEOUT_GAME=(D3 C3 B3 D2 E1 D6 D7 E3 F4)
 # a key's release for autorepeat, and drops it, when the same key is pressed
 # again within 2 ms, as it is in a burst without delays; a modifier then
 # counts as held for a few keys more, and F4 or Pause among them would be a
-# close chord that was never typed.
+# close chord that was never typed. F11 is left out too: it is the window's
+# own fullscreen key, which the game never sees, and has a test of its own.
 BURST_KEYS=(
-  {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F11 F12
+  {a..z} {0..9} F1 F2 F3 F5 F6 F7 F8 F9 F10 F12
   Up Down Left Right Up Down Left Right Up Down Left Right z z Z 1 2 1 2
   Return Return KP_Enter space Tab BackSpace Home End Prior Next Insert Delete
   KP_Up KP_Down KP_Left KP_Right KP_Home KP_End KP_Begin KP_Insert KP_Delete
@@ -250,9 +251,11 @@ case "$case_name" in
     exits_promptly
     ;;
 
-  close_while_computer_waits)
-    # Between two computers: noticed at the top of the next turn, after the
-    # current one-second wait.
+  close_while_computer_waits | alt_f4_while_computer_waits)
+    # Between two computers: the request ends the computer's one-second
+    # wait, and the game sees it straight after that move. With Alt+F4 the
+    # Alt press ends one wait by itself, so a program that let the close
+    # wait out a wait would take a whole second.
     start_x
     start_app
     make_reference
@@ -264,8 +267,103 @@ case "$case_name" in
     board_changed() { [ "$(seen board)" != "$first" ]; }
     wait_plausible "a computer's move" board_changed
     [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
-    close
-    exits_promptly
+    if [ "$case_name" = alt_f4_while_computer_waits ]; then
+      close_sent=$(now_ms)
+      xdotool key alt+F4
+    else
+      close
+    fi
+    exits_promptly 600
+    ;;
+
+  signals_in_a_computer_game)
+    # SIGHUP, SIGQUIT, SIGINT and SIGTERM are close requests: status 0 at
+    # once, the computer's move in progress or not.
+    start_x
+    make_reference
+    for sig in HUP QUIT INT TERM; do
+      start_app
+      keys 1 2 Return
+      wait_plausible "a game between two computers" both_computers
+      kill -s "$sig" "$app_pid"
+      close_sent=$(now_ms)
+      exits_promptly 600
+      echo "SIG$sig: ended $exit_ms ms after it"
+    done
+    ;;
+
+  display_closes)
+    # The X connection lost, by the server killing the client and by the
+    # server ending: status 1 at once, and the program says it in its words.
+    start_x
+    for how in windowkill server_ends; do
+      start_app
+      keys 1 2 Return
+      if [ $how = windowkill ]; then
+        xdotool windowkill "$wid"
+      else
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+      fi
+      deadline=$((SECONDS + 5))
+      while kill -0 "$app_pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "still running after the display closed ($how)"
+        sleep 0.02
+      done
+      status=0
+      wait "$app_pid" || status=$?
+      app_pid=""
+      [ $status -eq 1 ] || fail "exit status $status after $how, expected 1"
+      [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
+        fail "after $how the program said: $(cat "$work/stderr")"
+    done
+    ;;
+
+  fullscreen_and_f11)
+    # Under a window manager, --fullscreen fills the screen with the picture
+    # at a whole scale, centred, black around; F11 switches back and forth
+    # at any time and never reaches the game: at "Press any key." it goes
+    # on waiting.
+    start_x 1920x1080
+    XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/wm.log" &
+    wm_pid=$!
+    trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+    window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+    wait_size() {
+      local deadline=$((SECONDS + 5))
+      until [ "$(window_size)" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(window_size), not $1 $2"
+        sleep 0.05
+      done
+    }
+    start_app --fullscreen
+    wait_size 1920x1080 "with --fullscreen"
+    make_reference
+    play "${PASS_GAME[@]}"
+    keys Return "${moves_x[@]}"
+    at_pass=$(expected $ENTER "${moves_codes[@]}")
+    wait_screen "$at_pass"
+    plausible "at the pass"
+    [ "$(seen scale)" = "2 at 320,140" ] || fail "fullscreen shows the picture at $(seen scale)"
+    [ "$(seen status2)" = '"Press any key."' ] || fail "no \"Press any key.\": $(seen status2)"
+    keys F11
+    wait_size 640x400 "after F11"
+    wait_screen "$at_pass"
+    keys F11
+    wait_size 1920x1080 "after F11 again"
+    wait_screen "$at_pass"
+    sleep 0.3  # time for the game to have gone on, had it seen F11
+    wait_screen "$at_pass"
+    # Any other key goes on.
+    keys space
+    wait_screen "$(expected $ENTER "${moves_codes[@]}" 32)"
+    keys Escape Escape
+    expect_exit 0
     ;;
 
   close_in_suspension)
@@ -294,8 +392,8 @@ case "$case_name" in
     ;;
 
   close_in_game_over_pause)
-    # The pause between "  GAME  OVER  " and the result is a full second
-    # that a close request does not cut short; the program ends right after.
+    # The pause between "  GAME  OVER  " and the result is cut short by a
+    # close request: the program ends at once, not when the second is up.
     start_x
     start_app
     make_reference
@@ -309,20 +407,18 @@ case "$case_name" in
       [ "$(seen status1)" = '"  GAME  OVER  "' ] || [ "$(seen status2)" != '"              "' ]
     }
     wait_plausible "\"  GAME  OVER  \"" over_or_result
-    seen_at=$(now_ms)
     if [ "$(seen status2)" != '"              "' ]; then
-      [ $((seen_at - before)) -ge 1000 ] || fail "the result came without the pause"
-      echo "SKIP: the first screenshot after the pause was too late"
+      echo "SKIP: the first screenshot after the last move came after the pause"
       exit 77
     fi
     close
-    exits_promptly 2500
-    [ $((close_sent - before)) -lt 900 ] || {
-      echo "SKIP: the close request came $((close_sent - before)) ms after the last move, maybe after the pause"
+    [ $((close_sent - before)) -lt 700 ] || {
+      echo "SKIP: the close request came $((close_sent - before)) ms after the last move, too late in the pause"
       exit 77
     }
+    exits_promptly 600
     ended=$((close_sent + exit_ms - before))
-    [ $ended -ge 1000 ] || fail "ended $ended ms after the last move, within the pause"
+    [ $ended -lt 1000 ] || fail "ended $ended ms after the last move: the pause ran its full second"
     ;;
 
   key_burst)
@@ -413,13 +509,17 @@ case "$case_name" in
     exits_promptly
     ;;
 
-  resize_during_computer_game)
+  resize_during_computer_game | resize_during_computer_game_at_depth_30)
     # Sizes of every kind while two computers play, some smaller than the
     # picture (shown at scale 1, clipped), some back to back, then hidden
     # and shown; after each size the picture can hold, it is at its scale
     # and place and plausible, and the game goes on.
+    # At depth 30 the program draws in a buffer of its own, made anew for
+    # each size.
     echo "seed $seed"
-    start_x 2000x1300
+    depth=24
+    [[ $case_name == *_at_depth_30 ]] && depth=30
+    start_x 2000x1300 $depth
     start_app
     make_reference
     xdotool windowmove "$wid" 0 0

@@ -52,4 +52,34 @@ inline uint32_t PaletteRgb(int i) {
   return (static_cast<uint32_t>(c.r) << 16) | (c.g << 8) | c.b;
 }
 
+// A display of fewer bits a channel than 8 (depth 8 is 3-3-2, depth 16 is
+// 5-6-5) shows each palette colour as the nearest it has, up to 255 / 14
+// off in a channel; depth 30 has more bits and shows them as they are. Each
+// pixel within this of a palette colour is read as that colour; any other
+// is kept as it is, so that it still shows up as wrong. The palette's
+// levels are 85 apart, so no pixel is near two of them.
+constexpr int kDisplayRounding = 24;
+
+inline void SnapToPalette(Image& img) {
+  for (size_t p = 0; p + 2 < img.rgb.size(); p += 3) {
+    for (int i = 0; i < 16; ++i) {
+      const platform::Rgb& c = platform::kPalette[i];
+      auto near = [](int a, int b) {
+        return a - b <= kDisplayRounding && b - a <= kDisplayRounding;
+      };
+      if (near(img.rgb[p], c.r) && near(img.rgb[p + 1], c.g) && near(img.rgb[p + 2], c.b)) {
+        img.rgb[p] = c.r, img.rgb[p + 1] = c.g, img.rgb[p + 2] = c.b;
+        break;
+      }
+    }
+  }
+}
+
+// A screenshot of the window, its colours as the game drew them.
+inline bool ReadScreenshot(const std::string& path, Image& img) {
+  if (!ReadPpm(path, img)) return false;
+  SnapToPalette(img);
+  return true;
+}
+
 }  // namespace ppm_image

@@ -35,7 +35,7 @@ using window::kGlyphWidth;
 
 using ppm_image::Image;
 using ppm_image::PaletteRgb;
-using ppm_image::ReadPpm;
+using ppm_image::ReadScreenshot;
 
 std::optional<int> PaletteIndex(uint32_t rgb) {
   for (int i = 0; i < 16; ++i) {
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Image img;
-  if (!ReadPpm(argv[2], img)) {
+  if (!ReadScreenshot(argv[2], img)) {
     std::fprintf(stderr, "%s: not a binary PPM screenshot\n", argv[2]);
     return 2;
   }

@@ -41,7 +41,7 @@ using window::kGlyphWidth;
 constexpr int kWidth = kCols * kGlyphWidth, kHeight = kRows * kGlyphHeight;
 
 using ppm_image::Image;
-using ppm_image::ReadPpm;
+using ppm_image::ReadScreenshot;
 
 struct View {
   const Image& img;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Image img;
-  if (!ReadPpm(argv[2], img)) {
+  if (!ReadScreenshot(argv[2], img)) {
     std::fprintf(stderr, "%s: not a binary PPM with 8-bit samples\n", argv[2]);
     return 2;
   }
