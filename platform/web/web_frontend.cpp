@@ -66,7 +66,7 @@ void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
       bool cursorHere = cursor && cursor->row == r && cursor->col == c;
       bool cursorWas = shownCursor_ && shownCursor_->row == r && shownCursor_->col == c;
       if (!everPresented_ || screen.cells[r][c] != shown_.cells[r][c] ||
-          (cursorHere || cursorWas) && cursor != shownCursor_) {
+          ((cursorHere || cursorWas) && cursor != shownCursor_)) {
         window::RenderCell(window::kVgaGlyphs, screen.cells[r][c], r, c,
                            cursorHere ? &*cursor : nullptr, picture_);
         mark(r, c);
