@@ -20,6 +20,12 @@ endif()
 set(ZAVRO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where em++'s node finds acorn")
 
 set(ZAVRO_WEB_DIR "${CMAKE_BINARY_DIR}/web")
+# The inner build runs make of its own, beside the outer one's job server.
+include(ProcessorCount)
+ProcessorCount(ZAVRO_WEB_JOBS)
+if(ZAVRO_WEB_JOBS LESS 1)
+  set(ZAVRO_WEB_JOBS 1)
+endif()
 include(ExternalProject)
 ExternalProject_Add(zavro-web
   SOURCE_DIR "${CMAKE_SOURCE_DIR}"
@@ -30,8 +36,8 @@ ExternalProject_Add(zavro-web
     "-DZAVRO_WERROR=${ZAVRO_WERROR}"
     "-DZAVRO_FONT_SOURCE=${ZAVRO_FONT_SOURCE}"
     "-DZAVRO_WEB_DIR=${ZAVRO_WEB_DIR}"
-  BUILD_COMMAND "${CMAKE_COMMAND}" -E env "NODE_PATH=${ZAVRO_WEB_NODE_PATH}"
-                "${CMAKE_COMMAND}" --build <BINARY_DIR>
+  BUILD_COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS "NODE_PATH=${ZAVRO_WEB_NODE_PATH}"
+                "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${ZAVRO_WEB_JOBS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS TRUE
   USES_TERMINAL_BUILD FALSE

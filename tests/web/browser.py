@@ -268,6 +268,14 @@ class Browser:
             except ProcessLookupError:
                 pass
             self.proc.wait()
+            # Until the last of them has gone.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(self.proc.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.02)
             for fd in (self.to_child, self.from_child):
                 try:
                     os.close(fd)
