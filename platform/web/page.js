@@ -115,7 +115,9 @@ var ZavroPage = (function () {
   P.start = function () {
     P.canvas = document.getElementById("screen");
     P.ended = document.getElementById("ended");
-    P.ctx = P.canvas.getContext("2d", { alpha: false });
+    // A canvas that does not wait on the compositor to show a change: a
+    // blink of the cursor costs chromium half the CPU it does otherwise.
+    P.ctx = P.canvas.getContext("2d", { alpha: false, desynchronized: true });
     window.addEventListener("keydown", P.onKey, true);
     window.addEventListener("keyup", P.onKey, true);
     window.addEventListener("blur", function () { P.push({ flags: 256, code: "", key: "" }); });

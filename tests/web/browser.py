@@ -333,7 +333,35 @@ class Browser:
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=False)
 
+    def renderers(self):
+        """The process ids of the renderers that may hold the page: not the
+        browser's own user interface."""
+        out = []
+        for p in self.call("SystemInfo.getProcessInfo")["processInfo"]:
+            if p["type"] != "renderer":
+                continue
+            try:
+                with open("/proc/%d/cmdline" % p["id"], "rb") as f:
+                    args = f.read().split(b"\0")
+            except OSError:
+                continue
+            if b"--top-chrome-webui" not in args and b"--extension-process" not in args:
+                out.append(p["id"])
+        return out
+
     def renderer_cpu(self):
-        """CPU seconds of the page's renderer process so far."""
-        infos = self.call("SystemInfo.getProcessInfo")["processInfo"]
-        return sum(p["cpuTime"] for p in infos if p["type"] == "renderer")
+        """CPU seconds that the page's renderers have run so far: the
+        kernel's count of each thread's time on a CPU."""
+        total = 0
+        for pid in self.renderers():
+            try:
+                tids = os.listdir("/proc/%d/task" % pid)
+            except OSError:
+                continue
+            for tid in tids:
+                try:
+                    with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                        total += int(f.read().split()[0])
+                except OSError:
+                    pass  # a thread that has just ended
+        return total / 1e9
