@@ -67,7 +67,13 @@ KEYS = {
     "Shift": ("Shift", "ShiftLeft", 16, ""),
     "Numpad8": ("ArrowUp", "Numpad8", 38, ""),
     "F5": ("F5", "F5", 116, ""),
+    "F12": ("F12", "F12", 123, ""),
+    "Space": (" ", "Space", 32, " "),
+    "PageDown": ("PageDown", "PageDown", 34, ""),
+    "Equal": ("=", "Equal", 187, "="),
+    "Break": ("Cancel", "Pause", 3, ""),  # Pause with Ctrl held
 }
+CTRL = 2
 for _c in "abcdefghijklmnopqrstuvwxyz":
     KEYS[_c] = (_c, "Key" + _c.upper(), ord(_c.upper()), _c)
 for _d in "0123456789":

@@ -291,9 +291,45 @@ def idle_cpu(run):
         raise Failure("%d redraws in 2 s of a blinking cursor" % blits)
 
 
+def keys_stay_the_games(run):
+    """The game's keys do nothing else in the page; the browser's shortcuts
+    are left to the browser."""
+    run.start()
+    run.b.evaluate("window.__seen = []; document.addEventListener('keydown', e =>"
+                   " window.__seen.push([e.code, e.ctrlKey, e.defaultPrevented]))")
+    for name in ("ArrowDown", "ArrowUp", "Space", "PageDown", "Enter", "z"):
+        run.b.key(name)
+    run.b.key("Equal", modifiers=browser.CTRL)  # zoom in
+    run.b.key("F12")  # developer tools
+    run.b.key("F5")  # reload: the page must not keep it
+    seen = run.b.evaluate("window.__seen")
+    want = [["ArrowDown", False, True], ["ArrowUp", False, True], ["Space", False, True],
+            ["PageDown", False, True], ["Enter", False, True], ["KeyZ", False, True],
+            ["Equal", True, False], ["F12", False, False], ["F5", False, False]]
+    if seen[:len(want)] != want:
+        raise Failure("keys and whether the page kept them: %s" % seen)
+
+
+def close_request(run):
+    """Ctrl+Break is a close request: in the menu it ends the program, in a
+    human turn it quits the game and the program."""
+    run.start()
+    run.b.key("Break", modifiers=browser.CTRL)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.evaluate("document.getElementById('ended').hidden = true")
+    run.shows([])  # nothing drawn on the way out
+    run.b.key("Enter")
+    run.b.wait_until("document.getElementById('ended').hidden")
+    run.keys(["Enter", "ArrowRight"])
+    run.shows([13, 19712])
+    run.b.key("Break", modifiers=browser.CTRL)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+
+
 CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,
                                  suspension_and_abort, releases_do_not_end_waits,
-                                 end_and_restart, resize, idle_cpu)}
+                                 end_and_restart, resize, idle_cpu, keys_stay_the_games,
+                                 close_request)}
 
 
 def main():
