@@ -8,19 +8,8 @@ namespace window {
 
 namespace {
 
-constexpr int32_t Scan(int pcScanCode) { return 256 * pcScanCode; }
-
-constexpr int32_t kUp = Scan(72), kDown = Scan(80), kLeft = Scan(75), kRight = Scan(77);
-constexpr int32_t kHome = Scan(71), kEnd = Scan(79), kPageUp = Scan(73), kPageDown = Scan(81);
-constexpr int32_t kInsert = Scan(82), kDelete = Scan(83);
-
-// The character a shifted key types on a US keyboard.
-char ShiftedUs(char c) {
-  static constexpr std::string_view kPlain = "1234567890-=[]\\;',./`";
-  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  size_t i = kPlain.find(c);
-  return i == std::string_view::npos ? c : kShifted[i];
-}
+using pc::kDelete, pc::kDown, pc::kEnd, pc::kHome, pc::kInsert, pc::kLeft, pc::kPageDown,
+    pc::kPageUp, pc::kRight, pc::kUp, pc::ShiftedUs;
 
 std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
   switch (sc) {
@@ -32,15 +21,12 @@ std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
     default: break;
   }
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
-    int digit = sc - SDL_SCANCODE_KP_1 + 1;
-    if (numLock) return '0' + digit;
-    static constexpr int32_t kMoves[9] = {kEnd,   kDown, kPageDown, kLeft,  0,
-                                          kRight, kHome, kUp,       kPageUp};
-    int32_t code = kMoves[digit - 1];
-    return code != 0 ? code : kOtherKeyBase + sc;  // 5 moves nowhere
+    char digit = static_cast<char>('1' + (sc - SDL_SCANCODE_KP_1));
+    if (auto code = pc::KeypadDigitCode(digit, numLock)) return *code;
+    return kOtherKeyBase + sc;  // 5 moves nowhere
   }
-  if (sc == SDL_SCANCODE_KP_0) return numLock ? '0' : kInsert;
-  if (sc == SDL_SCANCODE_KP_PERIOD) return numLock ? '.' : kDelete;
+  if (sc == SDL_SCANCODE_KP_0) return pc::KeypadDigitCode('0', numLock);
+  if (sc == SDL_SCANCODE_KP_PERIOD) return pc::KeypadDigitCode('.', numLock);
   return std::nullopt;
 }
 

@@ -28,9 +28,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/pc_keys.h"
+
 namespace window {
 
-constexpr int32_t kOtherKeyBase = 100000;
+constexpr int32_t kOtherKeyBase = pc::kOtherKeyBase;
 
 // The code a press gives from the key alone, or nothing for a key SDL cannot
 // name. mod is SDL's modifier state (SDL_Keymod bits).

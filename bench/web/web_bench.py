@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Figures of the web version in headless chromium (see bench/parts/30-web.sh).
+
+    web_bench.py SITE_DIR
+"""
+
+import gzip
+import json
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "web"))
+import browser  # noqa: E402
+
+# Seen from outside the page: when a key event reached the page and when
+# the canvas's pixels were next changed.
+PROBE = """
+window.__bench = { key: -1, latencies: [] };
+window.addEventListener('keydown', e => { window.__bench.key = performance.now(); }, true);
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  put.apply(this, args);
+  if (window.__bench.key >= 0) {
+    window.__bench.latencies.push(performance.now() - window.__bench.key);
+    window.__bench.key = -1;
+  }
+};
+"""
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+
+def vm(pid, field, name="status"):
+    with open("/proc/%d/%s" % (pid, name)) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024  # MB
+    return float("nan")
+
+
+def idle(b, seconds):
+    before, cpu0 = b.evaluate("JSON.stringify(ZavroPage.stats)"), b.renderer_cpu()
+    time.sleep(seconds)
+    after, cpu1 = b.evaluate("JSON.stringify(ZavroPage.stats)"), b.renderer_cpu()
+    s0, s1 = json.loads(before), json.loads(after)
+    wakes = s1["waits"] - s0["waits"]
+    return 100 * (cpu1 - cpu0) / seconds, wakes, s1["blits"] - s0["blits"]
+
+
+def memory(b, game):
+    # The page's renderer is the biggest of them.
+    pid = max(b.renderers(), key=lambda p: vm(p, "VmRSS"))
+    heap = b.page("Runtime.getHeapUsage")
+    line = ("renderer memory: %.1f MB proportional set size (Pss), %.1f MB resident (peak %.1f);"
+            " JavaScript heap %.1f MB" % (vm(pid, "Pss", "smaps_rollup"), vm(pid, "VmRSS"),
+                                          vm(pid, "VmHWM"), heap["usedSize"] / 1048576))
+    if game:
+        line += "; the program's own memory %.1f MB" % (b.evaluate("HEAPU8.length") / 1048576)
+    return line
+
+
+def main():
+    site_dir = sys.argv[1]
+    files = ["index.html", "index.js", "index.wasm"]
+    raw = sum(os.path.getsize(os.path.join(site_dir, f)) for f in files)
+    packed = 0
+    for f in files:
+        with open(os.path.join(site_dir, f), "rb") as fh:
+            packed += len(gzip.compress(fh.read(), 9))
+    print("web: site size %.1f KB, %.1f KB gzip'd (index.html, index.js, index.wasm)"
+          % (raw / 1024, packed / 1024))
+
+    site = browser.Site(site_dir)
+    try:
+        with browser.Browser() as b:
+            b.page("Network.enable")
+            b.page("Network.setCacheDisabled", cacheDisabled=True)
+            b.page("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+            starts = []
+            for i in range(9):
+                b.open(site.url + "?run=%d" % i)
+                starts.append(b.evaluate("ZavroPage.stats.firstFullFrame"))
+            print("web: navigation to the first full frame: median %.0f ms (9 loads, cache off;"
+                  " min %.0f, max %.0f)" % (statistics.median(starts), min(starts), max(starts)))
+
+            # Key to changed pixels: a player's label, toggled back and forth.
+            b.evaluate("window.__bench.latencies = []")
+            for i in range(300):
+                b.key("1")
+                b.wait_until("window.__bench.latencies.length >= %d" % (i + 1), interval=0.001)
+            lat = b.evaluate("window.__bench.latencies")
+            print("web: key event to changed canvas pixels (toggle, %d samples): median %.2f ms,"
+                  " 99th percentile %.2f ms" % (len(lat), statistics.median(lat),
+                                                percentile(lat, 99)))
+
+            time.sleep(3)  # what the page does after start-up settles
+            cpu, wakes, blits = idle(b, 10)
+            print("web: renderer CPU idle in the menu (10 s): %.3f %% of one core, %d wake-ups"
+                  " of the program, %d redraws" % (cpu, wakes, blits))
+            b.key("Enter")
+            time.sleep(1)
+            cpu, wakes, blits = idle(b, 10)
+            print("web: renderer CPU in a human turn, cursor blinking (10 s): %.3f %% of one core,"
+                  " %d wake-ups, %d redraws of the cursor's cell" % (cpu, wakes, blits))
+            print("web: " + memory(b, True))
+    finally:
+        site.close()
+
+    # The same two figures for a bare page that only changes one cell of a
+    # canvas at the blink's rate: what chromium itself costs.
+    bare = browser.Site(os.path.dirname(os.path.abspath(__file__)))
+    try:
+        for mode, what in (("idle", "doing nothing"), ("blink", "blinking one cell")):
+            with browser.Browser() as b:
+                b.open(bare.url + "bare_page.html#" + mode)
+                time.sleep(3)
+                cpu, _, blits = idle(b, 10)
+                print("web: bare page %s (10 s): renderer CPU %.3f %% of one core, %d redraws"
+                      % (what, cpu, blits))
+                if mode == "blink":
+                    print("web: bare page " + memory(b, False))
+    finally:
+        bare.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,191 @@
+#include "platform/web/dom_keys.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/pc/pc_keys.h"
+#include "platform/window/vga_font.h"
+
+namespace web {
+
+namespace {
+
+// KeyboardEvent.code values and their USB HID usages (keyboard page).
+constexpr std::pair<std::string_view, int> kHid[] = {
+    {"Enter", 40},          {"Escape", 41},
+    {"Backspace", 42},      {"Tab", 43},
+    {"Space", 44},          {"Minus", 45},
+    {"Equal", 46},          {"BracketLeft", 47},
+    {"BracketRight", 48},   {"Backslash", 49},
+    {"IntlHash", 50},       {"Semicolon", 51},
+    {"Quote", 52},          {"Backquote", 53},
+    {"Comma", 54},          {"Period", 55},
+    {"Slash", 56},          {"CapsLock", 57},
+    {"PrintScreen", 70},    {"ScrollLock", 71},
+    {"Pause", 72},          {"Insert", 73},
+    {"Home", 74},           {"PageUp", 75},
+    {"Delete", 76},         {"End", 77},
+    {"PageDown", 78},       {"ArrowRight", 79},
+    {"ArrowLeft", 80},      {"ArrowDown", 81},
+    {"ArrowUp", 82},        {"NumLock", 83},
+    {"NumpadDivide", 84},   {"NumpadMultiply", 85},
+    {"NumpadSubtract", 86}, {"NumpadAdd", 87},
+    {"NumpadEnter", 88},    {"Numpad0", 98},
+    {"NumpadDecimal", 99},  {"IntlBackslash", 100},
+    {"ContextMenu", 101},   {"Power", 102},
+    {"NumpadEqual", 103},   {"IntlRo", 135},
+    {"IntlYen", 137},       {"ControlLeft", 224},
+    {"ShiftLeft", 225},     {"AltLeft", 226},
+    {"MetaLeft", 227},      {"ControlRight", 228},
+    {"ShiftRight", 229},    {"AltRight", 230},
+    {"MetaRight", 231},
+};
+
+// Characters of the main keys that type the same on a US keyboard.
+constexpr std::pair<std::string_view, char> kUsCharacters[] = {
+    {"Space", ' '},        {"Minus", '-'},      {"Equal", '='},     {"BracketLeft", '['},
+    {"BracketRight", ']'}, {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},
+    {"Backquote", '`'},    {"Comma", ','},      {"Period", '.'},    {"Slash", '/'},
+};
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The number n of a code such as "F12" or "Digit7" (prefix "F", "Digit").
+std::optional<int> Numbered(std::string_view code, std::string_view prefix) {
+  if (!StartsWith(code, prefix) || code.size() == prefix.size() || code.size() > prefix.size() + 2)
+    return std::nullopt;
+  int n = 0;
+  for (char c : code.substr(prefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The one code point of a key that types a character, or nothing when the
+// key's value is a name ("Enter", "Dead") or several characters.
+std::optional<char32_t> OneCharacter(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  auto b = static_cast<unsigned char>(s[0]);
+  size_t len = b < 0x80             ? 1
+               : (b & 0xE0) == 0xC0 ? 2
+               : (b & 0xF0) == 0xE0 ? 3
+               : (b & 0xF8) == 0xF0 ? 4
+                                    : 0;
+  if (len == 0 || s.size() != len) return std::nullopt;
+  char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t i = 1; i < len; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return cp;
+}
+
+std::optional<int32_t> KeypadCode(const DomKey& k) {
+  std::string_view rest = k.code.substr(6);  // after "Numpad"
+  if (rest == "Enter") return pc::kEnter;
+  if (rest == "Divide") return '/';
+  if (rest == "Multiply") return '*';
+  if (rest == "Subtract") return '-';
+  if (rest == "Add") return '+';
+  char key = rest == "Decimal"                                        ? '.'
+             : (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') ? rest[0]
+                                                                      : 0;
+  if (key == 0) return std::nullopt;
+  // What the key typed tells whether Num Lock was on: a character, or the
+  // name of a move.
+  bool numLock = k.key.size() == 1;
+  return pc::KeypadDigitCode(key, numLock);
+}
+
+std::optional<int32_t> NamedKeyCode(std::string_view code) {
+  constexpr std::pair<std::string_view, int32_t> kNamed[] = {
+      {"Enter", pc::kEnter},    {"Escape", pc::kEsc},       {"Backspace", pc::kBackspace},
+      {"Tab", pc::kTab},        {"ArrowUp", pc::kUp},       {"ArrowDown", pc::kDown},
+      {"ArrowLeft", pc::kLeft}, {"ArrowRight", pc::kRight}, {"Home", pc::kHome},
+      {"End", pc::kEnd},        {"PageUp", pc::kPageUp},    {"PageDown", pc::kPageDown},
+      {"Insert", pc::kInsert},  {"Delete", pc::kDelete},
+  };
+  for (const auto& [name, value] : kNamed) {
+    if (name == code) return value;
+  }
+  return std::nullopt;
+}
+
+// The character a main key types on a US keyboard with these modifiers.
+std::optional<int32_t> UsCharacter(const DomKey& k) {
+  if (k.code.size() == 4 && StartsWith(k.code, "Key") && k.code[3] >= 'A' && k.code[3] <= 'Z') {
+    char lower = static_cast<char>(k.code[3] - 'A' + 'a');
+    if (k.ctrl) return lower - 'a' + 1;
+    bool upper = k.shift != k.capsLock;
+    return upper ? lower - 'a' + 'A' : lower;
+  }
+  if (auto digit = Numbered(k.code, "Digit"); digit && *digit <= 9) {
+    char c = static_cast<char>('0' + *digit);
+    return k.shift ? pc::ShiftedUs(c) : c;
+  }
+  for (const auto& [name, c] : kUsCharacters) {
+    if (name == k.code) return k.shift ? pc::ShiftedUs(c) : c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> HidUsage(std::string_view code) {
+  if (code.size() == 4 && StartsWith(code, "Key") && code[3] >= 'A' && code[3] <= 'Z')
+    return 4 + (code[3] - 'A');
+  if (auto d = Numbered(code, "Digit"); d && *d <= 9) return *d == 0 ? 39 : 29 + *d;
+  if (auto d = Numbered(code, "Numpad"); d && *d >= 1 && *d <= 9) return 88 + *d;
+  if (auto f = Numbered(code, "F"); f && *f >= 1 && *f <= 24) return *f <= 12 ? 57 + *f : 91 + *f;
+  for (const auto& [name, usage] : kHid) {
+    if (name == code) return usage;
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> PressCode(const DomKey& k) {
+  if (StartsWith(k.code, "Numpad")) {
+    if (auto code = KeypadCode(k)) return *code;
+  } else if (auto named = NamedKeyCode(k.code)) {
+    return *named;
+  } else if (auto cp = OneCharacter(k.key); cp && *cp >= 0x20 && *cp != 0x7F) {
+    if (k.ctrl && ((*cp >= 'a' && *cp <= 'z') || (*cp >= 'A' && *cp <= 'Z')))
+      return static_cast<int32_t>((*cp | 0x20) - 'a' + 1);
+    if (*cp < 0x7F) return static_cast<int32_t>(*cp);
+    if (auto code = window::Cp437FromUnicode(*cp)) return *code;
+  }
+  if (auto us = UsCharacter(k); us && !StartsWith(k.code, "Numpad")) return *us;
+  if (auto usage = HidUsage(k.code)) return pc::kOtherKeyBase + *usage;
+  return std::nullopt;
+}
+
+bool IsCloseChord(const DomKey& k) {
+  if (k.code == "F4" && k.alt) return true;
+  if (k.code == "Pause" && k.ctrl) return true;
+  return k.key == "Cancel" || k.code == "Cancel";
+}
+
+void KeyTranslator::Down(const DomKey& k, std::vector<KeyInput>& out) {
+  if (IsCloseChord(k)) {
+    // A held chord repeats; it asks once.
+    if (!k.repeat) out.push_back({true, 0});
+    return;
+  }
+  std::optional<int32_t> code = PressCode(k);
+  if (!code) return;
+  if (!k.code.empty()) down_[std::string(k.code)] = *code;
+  out.push_back({false, *code});
+}
+
+void KeyTranslator::Up(const DomKey& k, std::vector<KeyInput>& out) {
+  auto it = down_.find(k.code);
+  if (it == down_.end()) return;
+  out.push_back({false, -it->second});
+  down_.erase(it);
+}
+
+}  // namespace web

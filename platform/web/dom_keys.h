@@ -1,0 +1,68 @@
+// How the web page turns the browser's key events into the game's key
+// codes: the same codes as the window version (see platform/pc/pc_keys.h).
+//
+// A press gives one code, the matching release its negative:
+//   - a key that types a character (the event's key is one character): that
+//     character's code page 437 code, so the keyboard layout, Shift and Caps
+//     Lock count; with Ctrl a letter gives 1..26. A character key whose key
+//     is no character (a dead key) gives the character it types on a US
+//     keyboard.
+//   - Enter 13, Esc 27, Backspace 8, Tab 9, the arrows and the keys above
+//     them as 256 x their PC scan code.
+//   - the numeric keypad: the codes of the matching main keys; with Num Lock
+//     off its digits are the arrow and Home/End/... keys.
+//   - every other key: 100000 + its USB HID usage (SDL's scancode, so the
+//     same number as in the window), for example left Shift 100225.
+// Ctrl+Break (Pause with Ctrl, or the Cancel key) and Alt+F4, when the
+// browser lets the page see them, are close requests. A release is the
+// negative of the code that the key's latest press gave; a release whose
+// press the page never saw gives nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace web {
+
+// One keydown or keyup as the page saw it: KeyboardEvent.code and .key,
+// and the modifier state.
+struct DomKey {
+  std::string_view code;
+  std::string_view key;
+  bool shift = false, ctrl = false, alt = false, meta = false;
+  bool capsLock = false, numLock = false;
+  bool repeat = false;
+};
+
+// The USB HID usage of a KeyboardEvent.code, or nothing for a code that
+// names no key of a PC keyboard.
+std::optional<int> HidUsage(std::string_view code);
+
+// What the page hands the game: a key code, or a close request.
+struct KeyInput {
+  bool close = false;
+  int32_t code = 0;
+  friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+
+// The code a press gives, or nothing for a key that gives none.
+std::optional<int32_t> PressCode(const DomKey& key);
+bool IsCloseChord(const DomKey& key);
+
+class KeyTranslator {
+ public:
+  void Down(const DomKey& key, std::vector<KeyInput>& out);
+  void Up(const DomKey& key, std::vector<KeyInput>& out);
+  // The page lost the keyboard: the keys held now are released without
+  // their release ever being seen; forget them.
+  void Blur() { down_.clear(); }
+
+ private:
+  std::map<std::string, int32_t, std::less<>> down_;  // each held key's press code
+};
+
+}  // namespace web

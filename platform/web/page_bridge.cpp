@@ -1,0 +1,30 @@
+#include "platform/web/page_bridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, zavro_set_title, (const char* text), { ZavroPage.setTitle(UTF8ToString(text)); });
+EM_JS(void, zavro_blit, (const uint8_t* rgba, int x, int y, int w, int h), {
+  ZavroPage.blit(HEAPU8, rgba, x, y, w, h);
+});
+EM_JS(int, zavro_next_event, (char* buf, int size), {
+  var e = ZavroPage.nextEvent();
+  if (!e) return -1;
+  stringToUTF8(e.code + "\n" + e.key, buf, size);
+  return e.flags;
+});
+EM_JS(int, zavro_has_events, (), { return ZavroPage.hasEvents() ? 1 : 0; });
+EM_ASYNC_JS(void, zavro_wait, (double ms), { await ZavroPage.wait(ms); });
+EM_JS(void, zavro_show_ended, (int shown), { ZavroPage.showEnded(shown != 0); });
+// clang-format on
+
+namespace web {
+
+void PageSetTitle(const char* utf8) { zavro_set_title(utf8); }
+void PageBlit(const uint8_t* rgba, int x, int y, int w, int h) { zavro_blit(rgba, x, y, w, h); }
+int PageNextEvent(char* buf, int size) { return zavro_next_event(buf, size); }
+bool PageHasEvents() { return zavro_has_events() != 0; }
+void PageWait(double ms) { zavro_wait(ms); }
+void PageShowEnded(bool shown) { zavro_show_ended(shown ? 1 : 0); }
+
+}  // namespace web

@@ -1,0 +1,44 @@
+# The web version, built from the native build: the same sources compiled
+# with em++ in a build folder of their own (web-build/), with the font that
+# the window version embeds, into the static site web/ (index.html, one .js,
+# one .wasm).
+if(NOT TARGET zavro-font-source)
+  message(FATAL_ERROR "ZAVRO_WEB: the web version takes its font from the window version's build; "
+          "configure with ZAVRO_WINDOW=ON.")
+endif()
+find_program(ZAVRO_EMXX em++)
+find_file(ZAVRO_EMSCRIPTEN_TOOLCHAIN Emscripten.cmake
+          PATHS /usr/share/emscripten/cmake/Modules/Platform
+                /usr/lib/emscripten/cmake/Modules/Platform
+          NO_DEFAULT_PATH)
+if(NOT ZAVRO_EMXX OR NOT ZAVRO_EMSCRIPTEN_TOOLCHAIN)
+  message(FATAL_ERROR "ZAVRO_WEB: em++ and its CMake toolchain were not found. "
+          "Install Debian's emscripten package, or configure with ZAVRO_WEB=OFF.")
+endif()
+# em++'s JavaScript optimizer needs Debian's acorn, which a node from
+# elsewhere does not look for on its own.
+set(ZAVRO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where em++'s node finds acorn")
+
+set(ZAVRO_WEB_DIR "${CMAKE_BINARY_DIR}/web")
+# The inner build runs make of its own, beside the outer one's job server.
+include(ProcessorCount)
+ProcessorCount(ZAVRO_WEB_JOBS)
+if(ZAVRO_WEB_JOBS LESS 1)
+  set(ZAVRO_WEB_JOBS 1)
+endif()
+include(ExternalProject)
+ExternalProject_Add(zavro-web
+  SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/web-build"
+  CMAKE_ARGS
+    "-DCMAKE_TOOLCHAIN_FILE=${ZAVRO_EMSCRIPTEN_TOOLCHAIN}"
+    -DCMAKE_BUILD_TYPE=MinSizeRel
+    "-DZAVRO_WERROR=${ZAVRO_WERROR}"
+    "-DZAVRO_FONT_SOURCE=${ZAVRO_FONT_SOURCE}"
+    "-DZAVRO_WEB_DIR=${ZAVRO_WEB_DIR}"
+  BUILD_COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS "NODE_PATH=${ZAVRO_WEB_NODE_PATH}"
+                "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${ZAVRO_WEB_JOBS}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS TRUE
+  USES_TERMINAL_BUILD FALSE
+  DEPENDS zavro-font-source)

@@ -1,0 +1,148 @@
+#include "platform/web/web_frontend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/web/page_bridge.h"
+#include "platform/window/vga_font.h"
+
+namespace web {
+
+namespace {
+
+using platform::Clock;
+using window::kGlyphHeight;
+using window::kGlyphWidth;
+using window::kPictureHeight;
+using window::kPictureWidth;
+
+// A key event as the bridge hands it over.
+struct QueuedEvent {
+  int flags;
+  std::string text;  // code, a new line, key
+};
+
+std::optional<QueuedEvent> NextEvent() {
+  char buf[128];
+  int flags = PageNextEvent(buf, sizeof buf);
+  if (flags < 0) return std::nullopt;
+  return QueuedEvent{flags, buf};
+}
+
+DomKey ToDomKey(const QueuedEvent& e) {
+  std::string_view text = e.text;
+  size_t nl = text.find('\n');
+  DomKey k;
+  k.code = text.substr(0, nl);
+  k.key = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  k.shift = e.flags & kEventShift;
+  k.ctrl = e.flags & kEventCtrl;
+  k.alt = e.flags & kEventAlt;
+  k.meta = e.flags & kEventMeta;
+  k.capsLock = e.flags & kEventCapsLock;
+  k.numLock = e.flags & kEventNumLock;
+  k.repeat = e.flags & kEventRepeat;
+  return k;
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd() : rgba_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4) {}
+
+void WebFrontEnd::SetTitle(std::string_view title) { PageSetTitle(std::string(title).c_str()); }
+
+void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
+  std::optional<window::DrawnCursor> cursor = window::CursorOf(screen, blinkOn);
+  // The cells that look different now: changed cells and the cells the
+  // cursor leaves or covers.
+  int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
+  auto mark = [&](int r, int c) {
+    r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
+  };
+  for (int r = 0; r < platform::kRows; ++r) {
+    for (int c = 0; c < platform::kCols; ++c) {
+      bool cursorHere = cursor && cursor->row == r && cursor->col == c;
+      bool cursorWas = shownCursor_ && shownCursor_->row == r && shownCursor_->col == c;
+      if (!everPresented_ || screen.cells[r][c] != shown_.cells[r][c] ||
+          ((cursorHere || cursorWas) && cursor != shownCursor_)) {
+        window::RenderCell(window::kVgaGlyphs, screen.cells[r][c], r, c,
+                           cursorHere ? &*cursor : nullptr, picture_);
+        mark(r, c);
+      }
+    }
+  }
+  shown_ = screen;
+  shownCursor_ = cursor;
+  everPresented_ = true;
+  if (r1 < 0) return;
+  int x = c0 * kGlyphWidth, y = r0 * kGlyphHeight;
+  int w = (c1 - c0 + 1) * kGlyphWidth, h = (r1 - r0 + 1) * kGlyphHeight;
+  for (int py = y; py < y + h; ++py) {
+    for (int px = x; px < x + w; ++px) {
+      const platform::Rgb& rgb = platform::kPalette[picture_.At(px, py)];
+      uint8_t* out = &rgba_[(static_cast<size_t>(py) * kPictureWidth + px) * 4];
+      out[0] = rgb.r, out[1] = rgb.g, out[2] = rgb.b, out[3] = 255;
+    }
+  }
+  PageBlit(rgba_.data(), x, y, w, h);
+}
+
+bool WebFrontEnd::DeliverQueued(platform::InputSink& sink) {
+  bool any = false;
+  std::vector<KeyInput> inputs;
+  while (std::optional<QueuedEvent> e = NextEvent()) {
+    if (e->flags & kEventBlur) {
+      keys_.Blur();
+      continue;
+    }
+    DomKey k = ToDomKey(*e);
+    inputs.clear();
+    if (e->flags & kEventDown) {
+      keys_.Down(k, inputs);
+    } else {
+      keys_.Up(k, inputs);
+    }
+    for (const KeyInput& in : inputs) {
+      if (in.close) {
+        sink.Close();
+      } else {
+        sink.Key(in.code);
+      }
+      any = true;
+    }
+  }
+  return any;
+}
+
+void WebFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
+                            platform::InputSink& sink) {
+  for (;;) {
+    if (DeliverQueued(sink)) return;
+    double ms = -1;
+    if (deadline) {
+      auto left = *deadline - Now();
+      if (left <= Clock::duration::zero()) return;
+      // Whole milliseconds, rounded up, so the timer never fires before
+      // the deadline.
+      ms = std::ceil(std::chrono::duration<double, std::milli>(left).count());
+    }
+    if (!PageHasEvents()) PageWait(ms);
+    if (!PageHasEvents()) return;  // the timer, at the deadline
+  }
+}
+
+void WebFrontEnd::WaitForRestart() {
+  struct EnterSink final : platform::InputSink {
+    bool enter = false;
+    void Key(int32_t code) override { enter = enter || code == 13; }
+    void Close() override {}
+    void InputGone() override {}
+  } sink;
+  PageShowEnded(true);
+  while (!sink.enter) WaitInput(std::nullopt, true, sink);
+  PageShowEnded(false);
+}
+
+}  // namespace web

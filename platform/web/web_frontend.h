@@ -1,0 +1,48 @@
+// The web page's front end: the screen drawn into the page's canvas in the
+// VGA font, keys from the page's key events, and waits that suspend the
+// program (ASYNCIFY) on one promise that a key event or a timer at the
+// deadline resolves. With no deadline there is no timer at all.
+//
+// Everything that crosses to JavaScript goes through page_bridge.h, so this
+// class also runs natively against a stand-in page in the tests.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/web/dom_keys.h"
+#include "platform/window/text_renderer.h"
+
+namespace web {
+
+class WebFrontEnd final : public platform::FrontEnd {
+ public:
+  WebFrontEnd();
+
+  void SetTitle(std::string_view title) override;
+  void Present(const platform::TextScreen& screen, bool blinkOn) override;
+  void WaitInput(std::optional<platform::Clock::time_point> deadline, bool idle,
+                 platform::InputSink& sink) override;
+
+  // After the program has ended: shows the line that says so, waits for
+  // Enter and hides the line again. The last screen stays.
+  void WaitForRestart();
+
+  // The RGBA picture last sent to the canvas, for tests.
+  const std::vector<uint8_t>& Rgba() const { return rgba_; }
+
+ private:
+  // Hands every queued event to the sink; true when anything was delivered.
+  bool DeliverQueued(platform::InputSink& sink);
+
+  window::Picture picture_;
+  std::vector<uint8_t> rgba_;
+  platform::TextScreen shown_;
+  std::optional<window::DrawnCursor> shownCursor_;
+  bool everPresented_ = false;
+  KeyTranslator keys_;
+};
+
+}  // namespace web

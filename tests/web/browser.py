@@ -1,0 +1,373 @@
+"""Headless Debian chromium driven over the DevTools protocol, for the web
+version's end-to-end tests and bench: the site served from a thread of this
+process on 127.0.0.1, one browser with a fresh profile talking over
+--remote-debugging-pipe, real key events, screenshots as PPM files.
+
+Nothing outlives a Browser: it ends chromium's whole process group when it
+closes, whatever happened.
+"""
+
+import base64
+import fcntl
+import functools
+import http.server
+import json
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+
+class Failure(Exception):
+    pass
+
+
+# --- the site -------------------------------------------------------------
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The static site of DIRECTORY on a free port of 127.0.0.1."""
+
+    def __init__(self, directory):
+        handler = functools.partial(_QuietHandler, directory=directory)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# --- keys -----------------------------------------------------------------
+
+# name: (key, code, windowsVirtualKeyCode, text)
+KEYS = {
+    "Enter": ("Enter", "Enter", 13, "\r"),
+    "Escape": ("Escape", "Escape", 27, ""),
+    "ArrowUp": ("ArrowUp", "ArrowUp", 38, ""),
+    "ArrowDown": ("ArrowDown", "ArrowDown", 40, ""),
+    "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37, ""),
+    "ArrowRight": ("ArrowRight", "ArrowRight", 39, ""),
+    "Shift": ("Shift", "ShiftLeft", 16, ""),
+    "Numpad8": ("ArrowUp", "Numpad8", 38, ""),
+    "F5": ("F5", "F5", 116, ""),
+    "F12": ("F12", "F12", 123, ""),
+    "Space": (" ", "Space", 32, " "),
+    "PageDown": ("PageDown", "PageDown", 34, ""),
+    "Equal": ("=", "Equal", 187, "="),
+    "Break": ("Cancel", "Pause", 3, ""),  # Pause with Ctrl held
+}
+CTRL = 2
+for _c in "abcdefghijklmnopqrstuvwxyz":
+    KEYS[_c] = (_c, "Key" + _c.upper(), ord(_c.upper()), _c)
+for _d in "0123456789":
+    KEYS[_d] = (_d, "Digit" + _d, ord(_d), _d)
+
+# The game's codes of the keys above, as the scripted front end takes them.
+CODES = {"Enter": 13, "Escape": 27, "ArrowUp": 18432, "ArrowDown": 20480,
+         "ArrowLeft": 19200, "ArrowRight": 19712}
+for _c in "abcdefghijklmnopqrstuvwxyz0123456789":
+    CODES[_c] = ord(_c)
+
+
+# --- PNG to PPM -----------------------------------------------------------
+
+def png_to_ppm(png, path):
+    """Writes an 8-bit RGB or RGBA PNG (as chromium makes them) as a P6 file."""
+    if png[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("the screenshot is no PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        data = png[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise Failure("unexpected PNG format %d/%d/%d" % (depth, colour, interlace))
+            bpp = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += data
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        prev = line
+        if bpp == 3:
+            out += line
+        else:
+            del line[3::4]
+            out += line
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(out)
+
+
+# --- the browser ----------------------------------------------------------
+
+class Browser:
+    """One headless chromium with a fresh profile and one page."""
+
+    def __init__(self, width=1024, height=768, scale=1):
+        exe = shutil.which("chromium")
+        if not exe:
+            raise Failure("chromium is not installed")
+        self.profile = tempfile.mkdtemp(prefix="zavro-web-chromium-")
+        self.next_id = 0
+        self.events = []
+        self.buffer = b""
+        flags = [
+            "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--disable-breakpad", "--disable-crash-reporter",
+            "--no-default-browser-check", "--mute-audio", "--hide-scrollbars",
+            # The page's timers and frames run as in a tab in front.
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+            "--disable-backgrounding-occluded-windows",
+            "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
+            "--window-size=%d,%d" % (width, height),
+            "--force-device-scale-factor=%s" % scale, "about:blank",
+        ]
+        if os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")
+        to_child_r, self.to_child = os.pipe()
+        self.from_child, from_child_w = os.pipe()
+        # The pipe's ends go to fds 3 and 4 of chromium, wherever they are here.
+        hi_r = fcntl.fcntl(to_child_r, fcntl.F_DUPFD, 10)
+        hi_w = fcntl.fcntl(from_child_w, fcntl.F_DUPFD, 10)
+        for fd in (to_child_r, from_child_w):
+            os.close(fd)
+
+        def place():
+            os.dup2(hi_r, 3)
+            os.dup2(hi_w, 4)
+
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.proc = subprocess.Popen(
+            [exe] + flags, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.profile, "stderr"), "wb"),
+            preexec_fn=place, close_fds=False,
+            start_new_session=True, env=env)
+        os.close(hi_r)
+        os.close(hi_w)
+        try:
+            targets = self.call("Target.getTargets")["targetInfos"]
+            page = [t for t in targets if t["type"] == "page"][0]
+            self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
+                                     flatten=True)["sessionId"]
+            self.page("Page.enable")
+            self.page("Runtime.enable")
+        except BaseException:
+            self.close()
+            raise
+
+    # The protocol: one JSON message per NUL-terminated chunk.
+    def _send(self, message):
+        data = json.dumps(message).encode() + b"\0"
+        while data:
+            n = os.write(self.to_child, data)
+            data = data[n:]
+
+    def _receive(self, deadline):
+        while b"\0" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failure("chromium did not answer in time")
+            ready, _, _ = select.select([self.from_child], [], [], left)
+            if ready:
+                chunk = os.read(self.from_child, 1 << 20)
+                if not chunk:
+                    raise Failure("chromium has gone: " + self.stderr_tail())
+                self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, session=None, timeout=30, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        self._send(message)
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._receive(deadline)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise Failure("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def page(self, method, **params):
+        return self.call(method, session=self.session, **params)
+
+    def wait_event(self, method, timeout=30):
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, e in enumerate(self.events):
+                if e["method"] == method:
+                    return self.events.pop(i)
+            self.events.append(self._receive(deadline))
+
+    def stderr_tail(self):
+        try:
+            with open(os.path.join(self.profile, "stderr"), "rb") as f:
+                return f.read()[-2000:].decode(errors="replace")
+        except OSError:
+            return ""
+
+    def close(self):
+        try:
+            if self.proc.poll() is None:
+                try:
+                    self.call("Browser.close", timeout=5)
+                except Exception:
+                    pass
+                try:
+                    self.proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    pass
+        finally:
+            # Every process chromium started, zygotes and renderers too.
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait()
+            # Until the last of them has gone.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(self.proc.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.02)
+            for fd in (self.to_child, self.from_child):
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- the page -----------------------------------------------------------
+
+    def evaluate(self, expression, timeout=30):
+        r = self.page("Runtime.evaluate", expression=expression, returnByValue=True,
+                      awaitPromise=True, timeout=timeout * 1000)
+        if "exceptionDetails" in r:
+            raise Failure("%s: %s" % (expression, r["exceptionDetails"].get("text")))
+        return r["result"].get("value")
+
+    def open(self, url, timeout=30):
+        self.page("Page.navigate", url=url)
+        self.wait_until("typeof ZavroPage === 'object' && ZavroPage.stats.firstFullFrame >= 0",
+                        timeout)
+
+    def wait_until(self, expression, timeout=30, interval=0.02):
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.evaluate(expression):
+                return
+            if time.monotonic() > deadline:
+                raise Failure("timed out waiting for: " + expression)
+            time.sleep(interval)
+
+    def key(self, name, down=True, up=True, modifiers=0, repeat=False):
+        key, code, vk, text = KEYS[name]
+        if down:
+            params = dict(type="keyDown" if text else "rawKeyDown", key=key, code=code,
+                          windowsVirtualKeyCode=vk, modifiers=modifiers, autoRepeat=repeat)
+            if text:
+                params["text"] = text
+                params["unmodifiedText"] = text
+            self.page("Input.dispatchKeyEvent", **params)
+        if up:
+            self.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                      windowsVirtualKeyCode=vk, modifiers=modifiers)
+
+    def screenshot(self, path):
+        data = self.page("Page.captureScreenshot", format="png")["data"]
+        png_to_ppm(base64.b64decode(data), path)
+
+    def viewport(self, width, height, scale=1):
+        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=False)
+
+    def renderers(self):
+        """The process ids of the renderers that may hold the page: not the
+        browser's own user interface."""
+        out = []
+        for p in self.call("SystemInfo.getProcessInfo")["processInfo"]:
+            if p["type"] != "renderer":
+                continue
+            try:
+                with open("/proc/%d/cmdline" % p["id"], "rb") as f:
+                    args = f.read().split(b"\0")
+            except OSError:
+                continue
+            if b"--top-chrome-webui" not in args and b"--extension-process" not in args:
+                out.append(p["id"])
+        return out
+
+    def renderer_cpu(self):
+        """CPU seconds that the page's renderers have run so far: the
+        kernel's count of each thread's time on a CPU."""
+        total = 0
+        for pid in self.renderers():
+            try:
+                tids = os.listdir("/proc/%d/task" % pid)
+            except OSError:
+                continue
+            for tid in tids:
+                try:
+                    with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                        total += int(f.read().split()[0])
+                except OSError:
+                    pass  # a thread that has just ended
+        return total / 1e9

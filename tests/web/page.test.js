@@ -1,0 +1,89 @@
+// The web page's own script, without a browser: where the picture goes,
+// which keys stay the browser's, and the one wait of the program.
+//
+//   node --test tests/web/page.test.js
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const path = require("node:path");
+
+const page = require(path.join(__dirname, "..", "..", "platform", "web", "page.js"));
+
+test("the picture takes the largest whole scale that fits, centred on device pixels", () => {
+  const cases = [
+    // css width, height, device pixel ratio -> scale, left, top, width, height (css px)
+    [[640, 400, 1], [1, 0, 0, 640, 400]],
+    [[1279, 799, 1], [1, 319, 199, 640, 400]],
+    [[1280, 800, 1], [2, 0, 0, 1280, 800]],
+    [[1920, 1080, 1], [2, 320, 140, 1280, 800]],
+    [[800, 600, 2], [2, 80, 100, 640, 400]],
+    // 1.5: 1200 x 900 device pixels hold scale 1 (900 / 400 = 2.25 but
+    // 1200 / 640 = 1.875); the size in css px is 640 / 1.5.
+    [[800, 600, 1.5], [1, 280 / 1.5, 250 / 1.5, 640 / 1.5, 400 / 1.5]],
+    // Smaller than the picture: scale 1, cut at both sides alike.
+    [[320, 200, 1], [1, -160, -100, 640, 400]],
+  ];
+  for (const [[w, h, dpr], [scale, left, top, width, height]] of cases) {
+    const p = page.placement(w, h, dpr);
+    assert.deepStrictEqual(p, { scale, left, top, width, height }, `${w} x ${h} at ${dpr}`);
+    // Whole device pixels everywhere.
+    for (const v of [p.left, p.top, p.width, p.height]) {
+      assert.ok(Math.abs(v * dpr - Math.round(v * dpr)) < 1e-9, `${v} at ${dpr}`);
+    }
+  }
+});
+
+test("the browser keeps its shortcuts; every other key is the game's", () => {
+  const key = (code, mods = {}) => Object.assign({ code, ctrlKey: false, altKey: false,
+                                                   metaKey: false }, mods);
+  const browserKeeps = [key("KeyR", { ctrlKey: true }), key("KeyW", { ctrlKey: true }),
+                        key("KeyI", { ctrlKey: true, shiftKey: true }),
+                        key("Equal", { ctrlKey: true }), key("Minus", { ctrlKey: true }),
+                        key("Digit0", { ctrlKey: true }), key("F5"), key("F11"), key("F12"),
+                        key("ArrowLeft", { altKey: true }), key("KeyL", { metaKey: true })];
+  const gameKeys = [key("ArrowUp"), key("ArrowDown"), key("ArrowLeft"), key("ArrowRight"),
+                    key("Space"), key("PageDown"), key("End"), key("Enter"), key("Escape"),
+                    key("KeyZ"), key("Digit1"), key("Tab"), key("Backspace"),
+                    key("ArrowDown", { shiftKey: true }), key("Pause", { ctrlKey: true })];
+  for (const e of browserKeeps) assert.strictEqual(page.browserKeeps(e), true, JSON.stringify(e));
+  for (const e of gameKeys) assert.strictEqual(page.browserKeeps(e), false, JSON.stringify(e));
+});
+
+test("a wait with no deadline sets no timer, and a key event ends it", async (t) => {
+  const timers = [];
+  t.mock.method(global, "setTimeout", (f, ms) => (timers.push(ms), timers.length));
+  t.mock.method(global, "clearTimeout", () => {});
+  page.queue.length = 0;
+  let done = false;
+  const waiting = page.wait(-1).then(() => (done = true));
+  await new Promise((r) => setImmediate(r));
+  assert.strictEqual(done, false);
+  assert.deepStrictEqual(timers, []);
+  page.onKey({ type: "keydown", code: "KeyZ", key: "z", preventDefault() {},
+               ctrlKey: false, altKey: false, metaKey: false, shiftKey: false });
+  await waiting;
+  assert.strictEqual(page.hasEvents(), true);
+  assert.deepStrictEqual(page.nextEvent(), { flags: 1, code: "KeyZ", key: "z" });
+  assert.strictEqual(page.nextEvent(), null);
+});
+
+test("a wait with a deadline sets one timer, and returns at once with events queued",
+     async (t) => {
+  const timers = [];
+  t.mock.method(global, "setTimeout", (f, ms) => (timers.push(ms), setImmediate(f), 1));
+  t.mock.method(global, "clearTimeout", () => {});
+  page.queue.length = 0;
+  await page.wait(250);
+  assert.deepStrictEqual(timers, [250]);
+  page.push({ flags: 0, code: "KeyZ", key: "z" });
+  await page.wait(250);
+  assert.deepStrictEqual(timers, [250]);
+  page.queue.length = 0;
+});
+
+test("a flood of events is bounded", () => {
+  page.queue.length = 0;
+  for (let i = 0; i < 10000; ++i) page.push({ flags: 1, code: "KeyZ", key: "z" });
+  assert.strictEqual(page.queue.length, 4096);
+  page.queue.length = 0;
+});

@@ -1,0 +1,55 @@
+#include "tests/web/stand_in_page.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/web/page_bridge.h"
+
+namespace stand_in_page {
+
+Page& page() {
+  static Page p;
+  return p;
+}
+
+}  // namespace stand_in_page
+
+namespace web {
+
+using stand_in_page::page;
+
+void PageSetTitle(const char* utf8) { page().title = utf8; }
+
+void PageBlit(const uint8_t*, int x, int y, int w, int h) { page().blits.push_back({x, y, w, h}); }
+
+int PageNextEvent(char* buf, int size) {
+  if (page().queue.empty()) return -1;
+  stand_in_page::Event e = page().queue.front();
+  page().queue.pop_front();
+  std::string text = e.code + "\n" + e.key;
+  std::strncpy(buf, text.c_str(), static_cast<size_t>(size) - 1);
+  buf[size - 1] = '\0';
+  return e.flags;
+}
+
+bool PageHasEvents() { return !page().queue.empty(); }
+
+void PageWait(double ms) {
+  page().waits.push_back(ms);
+  if (page().batches.empty()) throw stand_in_page::PageDone{};
+  if (page().batches.front().empty()) {
+    // Nothing happens until the timer: with no timer, nothing ever would.
+    if (ms < 0) throw stand_in_page::PageDone{};
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+  }
+  for (const auto& e : page().batches.front()) page().queue.push_back(e);
+  page().batches.pop_front();
+}
+
+void PageShowEnded(bool shown) {
+  page().ended = shown;
+  if (shown) ++page().endedShown;
+}
+
+}  // namespace web

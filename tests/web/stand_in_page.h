@@ -1,0 +1,39 @@
+// A stand-in for the web page, so that the web front end runs natively in
+// tests: key events are queued in batches, and each wait of the program
+// lets the next batch in. An empty batch is a wait that nothing but its
+// timer ends: the timer's time really passes. When the batches have run
+// out, or an empty batch meets a wait with no timer, the wait throws
+// PageDone.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace stand_in_page {
+
+struct Event {
+  int flags;
+  std::string code, key;
+};
+
+struct Blit {
+  int x, y, w, h;
+};
+
+struct PageDone {};
+
+struct Page {
+  std::deque<std::vector<Event>> batches;  // let in one per wait
+  std::deque<Event> queue;
+  std::vector<Blit> blits;
+  std::vector<double> waits;  // the ms of each wait (< 0: no timer)
+  std::string title;
+  bool ended = false;
+  int endedShown = 0;
+};
+
+// The one page of the test program.
+Page& page();
+
+}  // namespace stand_in_page

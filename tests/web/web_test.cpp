@@ -1,0 +1,207 @@
+// The web version's pieces that need no browser, run natively: the browser
+// key events to key codes, the front end on a stand-in page (what it draws,
+// how it waits), and a second run of the program after the first ended.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/flow.h"
+#include "game/records.h"
+#include "platform/scripted/scripted_frontend.h"
+#include "platform/web/dom_keys.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/web_frontend.h"
+#include "tests/test_support.h"
+#include "tests/web/stand_in_page.h"
+
+namespace {
+
+using stand_in_page::Event;
+using stand_in_page::page;
+using web::DomKey;
+using web::KeyInput;
+
+struct PressCase {
+  const char* name;
+  DomKey key;
+  std::optional<int32_t> code;
+};
+
+DomKey K(const char* code, const char* key) {
+  DomKey k;
+  k.code = code, k.key = key;
+  return k;
+}
+DomKey Shift(DomKey k) { return k.shift = true, k; }
+DomKey Ctrl(DomKey k) { return k.ctrl = true, k; }
+DomKey Caps(DomKey k) { return k.capsLock = true, k; }
+
+const PressCase kPressCases[] = {
+    {"z", K("KeyZ", "z"), 122},
+    {"Shift+z", Shift(K("KeyZ", "Z")), 90},
+    {"r with Caps Lock", Caps(K("KeyR", "R")), 82},
+    {"Ctrl+z", Ctrl(K("KeyZ", "z")), 26},
+    {"1", K("Digit1", "1"), 49},
+    {"Shift+1", Shift(K("Digit1", "!")), 33},
+    {"2 on a French keyboard", K("Digit2", "\xc3\xa9"), 130},  // é
+    {"a German umlaut key", K("Quote", "\xc3\xa4"), 132},      // ä
+    {"a dead key types its US character", Shift(K("Quote", "Dead")), '"'},
+    {"space", K("Space", " "), 32},
+    {"Enter", K("Enter", "Enter"), 13},
+    {"keypad Enter", K("NumpadEnter", "Enter"), 13},
+    {"Esc", K("Escape", "Escape"), 27},
+    {"Backspace", K("Backspace", "Backspace"), 8},
+    {"Tab", K("Tab", "Tab"), 9},
+    {"up", K("ArrowUp", "ArrowUp"), 18432},
+    {"down", K("ArrowDown", "ArrowDown"), 20480},
+    {"left", K("ArrowLeft", "ArrowLeft"), 19200},
+    {"right", K("ArrowRight", "ArrowRight"), 19712},
+    {"Shift+right", Shift(K("ArrowRight", "ArrowRight")), 19712},
+    {"Home", K("Home", "Home"), 18176},
+    {"Delete", K("Delete", "Delete"), 21248},
+    {"keypad 8 with Num Lock", K("Numpad8", "8"), 56},
+    {"keypad 8 without Num Lock", K("Numpad8", "ArrowUp"), 18432},
+    {"keypad 2 without Num Lock", K("Numpad2", "ArrowDown"), 20480},
+    {"keypad 0 without Num Lock", K("Numpad0", "Insert"), 20992},
+    {"keypad point with Num Lock", K("NumpadDecimal", ","), '.'},
+    {"keypad 5 without Num Lock", K("Numpad5", "Clear"), 100093},
+    {"keypad divide", K("NumpadDivide", "/"), '/'},
+    {"left Shift", Shift(K("ShiftLeft", "Shift")), 100225},
+    {"right Ctrl", Ctrl(K("ControlRight", "Control")), 100228},
+    {"Caps Lock", K("CapsLock", "CapsLock"), 100057},
+    {"F1", K("F1", "F1"), 100058},
+    {"F12", K("F12", "F12"), 100069},
+    {"F13", K("F13", "F13"), 100104},
+    {"a code no PC key has", K("LaunchMail", "LaunchMail"), std::nullopt},
+    {"a virtual keyboard with no code", K("", "z"), 122},
+};
+
+TEST(DomKeys, PressesGiveTheWindowVersionsCodes) {
+  for (const auto& c : kPressCases) {
+    EXPECT_EQ(web::PressCode(c.key), c.code) << c.name;
+  }
+}
+
+TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
+  web::KeyTranslator t;
+  std::vector<KeyInput> out;
+  t.Down(Shift(K("KeyZ", "Z")), out);
+  t.Up(K("KeyZ", "z"), out);  // released after Shift: still the press's code
+  t.Up(K("KeyZ", "z"), out);  // a second release: nothing
+  t.Up(K("KeyQ", "q"), out);  // never pressed here: nothing
+  EXPECT_EQ(out, (std::vector<KeyInput>{{false, 90}, {false, -90}}));
+
+  out.clear();
+  DomKey breakKey = Ctrl(K("Pause", "Cancel"));
+  t.Down(breakKey, out);
+  breakKey.repeat = true;
+  t.Down(breakKey, out);  // held: asks once
+  DomKey altF4 = K("F4", "F4");
+  altF4.alt = true;
+  t.Down(altF4, out);
+  EXPECT_EQ(out, (std::vector<KeyInput>{{true, 0}, {true, 0}}));
+
+  out.clear();
+  t.Down(K("ArrowUp", "ArrowUp"), out);
+  t.Blur();
+  t.Up(K("ArrowUp", "ArrowUp"), out);
+  EXPECT_EQ(out, (std::vector<KeyInput>{{false, 18432}}));
+}
+
+Event Press(const char* code, const char* key) { return {web::kEventDown, code, key}; }
+Event Release(const char* code, const char* key) { return {0, code, key}; }
+
+class WebFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override { page() = {}; }
+  void TearDown() override { page() = {}; }
+  web::WebFrontEnd fe;
+
+  // Runs the program until the stand-in page has no more batches.
+  void Run() {
+    try {
+      RunProgram(fe);
+    } catch (const stand_in_page::PageDone&) {
+    }
+  }
+};
+
+TEST_F(WebFrontEndTest, DrawsTheWholeScreenOnceThenOnlyWhatChanged) {
+  page().batches = {{Press("Digit1", "1"), Release("Digit1", "1")}};
+  Run();
+  EXPECT_EQ(page().title, "ZAVRO Othello");
+  ASSERT_EQ(page().blits.size(), 2u);
+  const auto& first = page().blits[0];
+  EXPECT_EQ((std::vector<int>{first.x, first.y, first.w, first.h}),
+            (std::vector<int>{0, 0, 640, 400}));
+  // Player 1's label, MAN to CPU, and nothing around it.
+  const auto& label = page().blits[1];
+  EXPECT_EQ(label.h, 16);
+  EXPECT_LE(label.w, 3 * 8);
+  // The menu waits for a key with no timer at all.
+  for (double ms : page().waits) EXPECT_LT(ms, 0);
+}
+
+TEST_F(WebFrontEndTest, ABlinkRedrawsOnlyTheCursorCell) {
+  // Enter, then two blink phases pass with no key.
+  page().batches = {{Press("Enter", "Enter")}, {}, {}};
+  Run();
+  ASSERT_GE(page().blits.size(), 3u);
+  for (size_t i = page().blits.size() - 2; i < page().blits.size(); ++i) {
+    const auto& b = page().blits[i];
+    EXPECT_EQ((std::vector<int>{b.x, b.y, b.w, b.h}), (std::vector<int>{14 * 8, 5 * 16, 8, 16}));
+  }
+  // Each wait of the turn lasts at most until the next phase.
+  for (size_t i = page().waits.size() - 3; i < page().waits.size(); ++i) {
+    EXPECT_GT(page().waits[i], 0);
+    EXPECT_LE(page().waits[i], 250);
+  }
+}
+
+TEST_F(WebFrontEndTest, AfterTheEndOnlyEnterStartsAgain) {
+  page().batches = {{Press("KeyA", "a"), Press("Escape", "Escape"), Release("Enter", "Enter")},
+                    {Press("Enter", "Enter")}};
+  fe.WaitForRestart();
+  EXPECT_EQ(page().endedShown, 1);
+  EXPECT_FALSE(page().ended);
+  EXPECT_EQ(page().waits.size(), 2u);
+}
+
+// What a run leaves behind must not reach the next: the program entry
+// starts every run from zeroed records.
+TEST(Restart, ASecondRunStartsFromZeroedRecords) {
+  using namespace testing_support;
+  platform::ScriptedFrontEnd fresh;
+  ASSERT_FALSE(RunScript(fresh));
+
+  platform::ScriptedFrontEnd first;
+  // Player 2 to CPU (player 1 there and back), a game, the cursor moved,
+  // then Esc twice: the suspension menu quits from inside the game.
+  first.Pass(0.1).Tap('1').Pass(0.1).Tap('2').Pass(0.1).Tap('1').Pass(0.1).Tap(kEnter);
+  first.Pass(0.5).Tap(kDown).Pass(0.1).Tap(kRight).Pass(0.1).Tap(kEsc).Pass(0.1).Tap(kEsc);
+  ASSERT_TRUE(RunScript(first));
+  ASSERT_EQ(QuitRequested, -1);
+  ASSERT_EQ(GameState.cursorRow, 1);
+
+  platform::ScriptedFrontEnd second;
+  ASSERT_FALSE(RunScript(second));  // waits in the menu, as a fresh run does
+  EXPECT_EQ(QuitRequested, 0);
+  EXPECT_EQ(GameState.cursorRow, 0);
+  EXPECT_EQ(GameState.cursorCol, 0);
+  EXPECT_EQ(GameState.mode, ModeIdle);
+  EXPECT_EQ(Players[1].isComputer, 0);
+  EXPECT_EQ(Players[2].isComputer, 0);
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(Text(second.lastPresented, r), Text(fresh.lastPresented, r));
+
+  // And a game in the second run starts with the cursor on A1.
+  platform::ScriptedFrontEnd third;
+  third.Pass(0.1).Tap(kEnter).Pass(0.5);
+  ASSERT_FALSE(RunScript(third));
+  EXPECT_EQ(third.lastPresented.row, 6);
+  EXPECT_EQ(third.lastPresented.col, 15);
+}
+
+}  // namespace
