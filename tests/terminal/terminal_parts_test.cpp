@@ -168,6 +168,7 @@ TEST(KeyDecoder, DecodesBursts) {
       {"modified editing keys",
        Str("\x1b[1;5H\x1b[3;2~\x1b[5;5~\x1b[7^"),
        {kHome, kDelete, kPageUp, kHome}},
+      {"modified keypad keys in application mode", Str("\x1bO5q\x1bO2M\x1bO3k"), {'1', 13, '+'}},
       {"modified F1", Str("\x1b[1;2P"), {59 * 256}},
       {"shifted keys curses named",
        {Fn(KEY_SR), Fn(KEY_SF), Fn(KEY_SLEFT), Fn(KEY_SRIGHT), Fn(KEY_SHOME), Fn(KEY_SDC)},
