@@ -11,6 +11,7 @@
 
 #include "platform/terminal/colors.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/title.h"
@@ -214,6 +215,32 @@ TEST(KeyDecoder, NoKeyGivesZero) {
     RawKey k = Ch(ch);
     for (int32_t code : DecodeKeys({&k, 1})) EXPECT_NE(code, 0) << ch;
   }
+}
+
+// ---- The game's clock ----
+
+TEST(GameClock, AWaitResumesWhereItStoodWhenTheClockRunsAgain) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  const platform::Clock::time_point t0{seconds(1000)};
+  GameClock clock;
+  EXPECT_EQ(clock.Now(t0), t0);
+  auto deadline = clock.Now(t0) + seconds(1);  // a computer's one-second wait
+
+  clock.Stop(t0 + milliseconds(400));
+  EXPECT_TRUE(clock.Stopped());
+  clock.Stop(t0 + seconds(3));  // stopped already: no change
+  EXPECT_EQ(clock.Now(t0 + seconds(10)), t0 + milliseconds(400));
+
+  clock.Run(t0 + seconds(10));
+  EXPECT_FALSE(clock.Stopped());
+  clock.Run(t0 + seconds(11));  // running already: no change
+  EXPECT_LT(clock.Now(t0 + milliseconds(10'599)), deadline);
+  EXPECT_EQ(clock.Now(t0 + milliseconds(10'600)), deadline);
+
+  clock.Stop(t0 + seconds(20));  // a second stop adds up
+  clock.Run(t0 + seconds(25));
+  EXPECT_EQ(clock.Now(t0 + seconds(26)), t0 + milliseconds(11'400));
 }
 
 // ---- The title ----
