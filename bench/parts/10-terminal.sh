@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal version on a pty of its own (bench/terminal/term_bench.cpp):
 # idle CPU in the menu, key-to-screen latency, bytes per toggle and per
-# cursor move, CPU in a human turn and over a computer-against-computer game.
+# cursor move, CPU in a human turn, while the terminal is too small and over
+# a computer-against-computer game.
 # Called by bench/run with ROOT and BUILD_DIR set.
 set -euo pipefail
 root=${ROOT:?}

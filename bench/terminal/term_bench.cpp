@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,14 @@ class Game {
     while (std::getline(in, line))
       if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     Die("cannot read VmHWM from /proc/PID/status");
+  }
+
+  // A new size for the pty; the program gets SIGWINCH.
+  void Resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    if (ioctl(fd_, TIOCSWINSZ, &ws) != 0) Die("cannot resize the pty");
   }
 
   void ClearOutput() { out_.clear(); }
@@ -282,6 +291,19 @@ int main(int argc, char** argv) {
     }
     std::printf("terminal bytes written for one cursor move: %.0f (median; min %.0f, max %.0f)\n",
                 Percentile(moveBytes, 0.5), Percentile(moveBytes, 0), Percentile(moveBytes, 1));
+
+    // Too small: the game stands still behind the size message, the cursor
+    // does not blink, nothing is drawn.
+    g.ClearOutput();
+    g.Resize(79, 25);
+    g.WaitFor("needs a terminal", 5);
+    g.Quiet(100);
+    a = Sample(g);
+    size_t pausedBytes = g.PumpUntil(Clock::now() + std::chrono::seconds(5));
+    b = Sample(g);
+    PrintCpu("terminal CPU while too small (human turn, 5 s)", a, b);
+    std::printf("terminal bytes written while too small (5 s): %zu\n", pausedBytes);
+    g.Resize(80, 25);
   }
 
   if (game) {

@@ -28,7 +28,6 @@ int32_t CursorLetterCode(uint32_t ch) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
-    case 'E': return '5';       // the keypad's centre key without Num Lock
     case 'P': return Scan(59);  // F1 to F4
     case 'Q': return Scan(60);
     case 'R': return Scan(61);
@@ -225,7 +224,6 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
     case KEY_SNEXT: return kPageDown;
     case KEY_SIC: return kInsert;
     case KEY_SDC: return kDelete;
-    case KEY_BEG: return '5';
     case KEY_BACKSPACE: return 8;
     case KEY_ENTER:
       return 13;  // the keypad's Enter

@@ -19,6 +19,7 @@
 
 #include "platform/terminal/colors.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
@@ -111,15 +112,12 @@ struct TerminalFrontEnd::Impl {
   bool haveFrame = false;
   std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
   // While the terminal is too small the game stands still: its clock stops
-  // (pausedSince) and the keys typed meanwhile are dropped. pausedFor is
-  // the time the game has been stopped so far; its clock runs behind the
-  // real one by that much. A close request ends the stop (closing), so
-  // that the game can get to its end.
+  // and the keys typed meanwhile are dropped. A close request lets the
+  // clock run again (closing), so that the game can get to its end.
   bool tooSmall = false;
   bool sizeMessageShown = false;
   bool closing = false;
-  std::optional<Clock::time_point> pausedSince;
-  Clock::duration pausedFor{};
+  GameClock clock;
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
 
@@ -144,13 +142,10 @@ struct TerminalFrontEnd::Impl {
   void Render(bool full);
   void DrawSizeMessage();
   void CheckSize();
-  void Pause();
-  void Resume();
   void Redraw(bool screenLost);
   void Suspend();
   void ComeBack();
 
-  Clock::time_point GameNow() const;
   bool HandleSignals(InputSink& sink);
   void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
@@ -376,20 +371,10 @@ void TerminalFrontEnd::Impl::CheckSize() {
   tooSmall = LINES < kRows || COLS < kCols;
   if (tooSmall && !wasSmall) sizeMessageShown = false;
   if (tooSmall && !closing) {
-    Pause();
+    clock.Stop(Clock::now());
   } else {
-    Resume();
+    clock.Run(Clock::now());
   }
-}
-
-void TerminalFrontEnd::Impl::Pause() {
-  if (!pausedSince) pausedSince = Clock::now();
-}
-
-void TerminalFrontEnd::Impl::Resume() {
-  if (!pausedSince) return;
-  pausedFor += Clock::now() - *pausedSince;
-  pausedSince.reset();
 }
 
 // Draws everything again; screenLost: the terminal's contents are not what
@@ -440,7 +425,7 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
     sink.Close();
     delivered = true;
     closing = true;
-    Resume();
+    clock.Run(Clock::now());
   }
   if (cameBack) return delivered;  // already drawn afresh
   if (bits & kContinue) {
@@ -507,10 +492,6 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
   return !codes.empty();
 }
 
-Clock::time_point TerminalFrontEnd::Impl::GameNow() const {
-  return (pausedSince ? *pausedSince : Clock::now()) - pausedFor;
-}
-
 void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {
   ReadKeys(sink);
   inputGone = true;
@@ -561,7 +542,7 @@ void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
   m.Render(first);
 }
 
-Clock::time_point TerminalFrontEnd::Now() { return impl_->GameNow(); }
+Clock::time_point TerminalFrontEnd::Now() { return impl_->clock.Now(Clock::now()); }
 
 void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
                                  InputSink& sink) {
@@ -571,21 +552,21 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
     return;
   }
   for (;;) {
-    bool wasPaused = m.pausedSince.has_value();
+    bool wasStopped = m.clock.Stopped();
     bool delivered = m.HandleSignals(sink);
     if (m.inputGone) return;
     delivered = m.ReadKeys(sink) || delivered;
     if (delivered) return;
     // Large enough again: the game goes on from where it stood.
-    if (wasPaused && !m.pausedSince) return;
+    if (wasStopped && !m.clock.Stopped()) return;
     // Too small before anything was shown (the program polls first).
     if (m.tooSmall && !m.sizeMessageShown) m.Redraw(false);
 
     timespec timeout{};
     timespec* wait = nullptr;  // none: until something happens
     // While the game stands still its clock does not reach any deadline.
-    if (deadline && !m.pausedSince) {
-      auto left = *deadline - m.GameNow();
+    if (deadline && !m.clock.Stopped()) {
+      auto left = *deadline - m.clock.Now(Clock::now());
       if (left <= Clock::duration::zero()) return;
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);

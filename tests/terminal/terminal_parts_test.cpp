@@ -11,6 +11,7 @@
 
 #include "platform/terminal/colors.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/title.h"
@@ -121,7 +122,9 @@ TEST(KeyDecoder, DecodesBursts) {
       {"keypad in application mode, curses not knowing it",
        Str("\x1bOq\x1bOx\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOp"),
        {'1', '8', 13, '+', '-', '*', '/', '.', '0'}},
-      {"keypad without Num Lock", Str("\x1b[E\x1bOE\x1b[1~\x1b[4~"), {'5', '5', kHome, kEnd}},
+      {"keypad without Num Lock (5 moves nowhere)",
+       Str("\x1b[E\x1bOE\x1b[1~\x1b[4~\x1b[2~"),
+       {kHome, kEnd, 82 * 256}},
       {"arrows in the other cursor mode",
        Str("\x1b[A\x1bOB\x1b[1C\x1bOD"),
        {kUp, kDown, kRight, kLeft}},
@@ -166,6 +169,7 @@ TEST(KeyDecoder, DecodesBursts) {
       {"modified editing keys",
        Str("\x1b[1;5H\x1b[3;2~\x1b[5;5~\x1b[7^"),
        {kHome, kDelete, kPageUp, kHome}},
+      {"modified keypad keys in application mode", Str("\x1bO5q\x1bO2M\x1bO3k"), {'1', 13, '+'}},
       {"modified F1", Str("\x1b[1;2P"), {59 * 256}},
       {"shifted keys curses named",
        {Fn(KEY_SR), Fn(KEY_SF), Fn(KEY_SLEFT), Fn(KEY_SRIGHT), Fn(KEY_SHOME), Fn(KEY_SDC)},
@@ -211,6 +215,32 @@ TEST(KeyDecoder, NoKeyGivesZero) {
     RawKey k = Ch(ch);
     for (int32_t code : DecodeKeys({&k, 1})) EXPECT_NE(code, 0) << ch;
   }
+}
+
+// ---- The game's clock ----
+
+TEST(GameClock, AWaitResumesWhereItStoodWhenTheClockRunsAgain) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  const platform::Clock::time_point t0{seconds(1000)};
+  GameClock clock;
+  EXPECT_EQ(clock.Now(t0), t0);
+  auto deadline = clock.Now(t0) + seconds(1);  // a computer's one-second wait
+
+  clock.Stop(t0 + milliseconds(400));
+  EXPECT_TRUE(clock.Stopped());
+  clock.Stop(t0 + seconds(3));  // stopped already: no change
+  EXPECT_EQ(clock.Now(t0 + seconds(10)), t0 + milliseconds(400));
+
+  clock.Run(t0 + seconds(10));
+  EXPECT_FALSE(clock.Stopped());
+  clock.Run(t0 + seconds(11));  // running already: no change
+  EXPECT_LT(clock.Now(t0 + milliseconds(10'599)), deadline);
+  EXPECT_EQ(clock.Now(t0 + milliseconds(10'600)), deadline);
+
+  clock.Stop(t0 + seconds(20));  // a second stop adds up
+  clock.Run(t0 + seconds(25));
+  EXPECT_EQ(clock.Now(t0 + seconds(26)), t0 + milliseconds(11'400));
 }
 
 // ---- The title ----
