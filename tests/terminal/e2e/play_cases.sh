@@ -425,6 +425,31 @@ for zp_mode in menu human suspended cpu_game press_any_key; do
 done
 unset zp_mode
 
+# A close request in the middle of a computer's one-second wait ends the
+# program at once, not when the wait is over: the signal is sent right after
+# a computer's move, when the next computer's wait has just begun.
+zp_scores() { zt_row 7; zt_row 10; }
+zp_scores_differ() { [ "$(zp_scores)" != "$1" ]; }
+case_close_at_once_cpu_game() {
+  local signal pid start took before
+  for signal in TERM INT HUP QUIT; do
+    zp_reach cpu_game
+    before=$(zp_scores)
+    zt_poll "a computer's move" zp_scores_differ "$before"
+    pid=$(zt_wait_pid)
+    start=$(zt_now_ms)
+    kill "-$signal" "$pid"
+    while kill -0 "$pid" 2>/dev/null; do
+      [ $(($(zt_now_ms) - start)) -lt 3000 ] || zt_fail "SIG$signal: still running after 3 s"
+      sleep 0.01
+    done
+    took=$(($(zt_now_ms) - start))
+    [ "$took" -lt 500 ] || zt_fail "SIG$signal in a computer's wait: the program ended after $took ms, not at once"
+    zt_expect_status 0
+    zt_expect_restored
+  done
+}
+
 # Every other signal that ends a program: the terminal is given back, then
 # the signal takes its course (status 128 + its number). Each mode gets a
 # share of the signals; case_fatal_signals_menu, ...
