@@ -55,8 +55,8 @@ start_x() {
 start_app() {
   env --default-signal=INT,QUIT "$exe" "$@" 2>"$work/stderr" &
   app_pid=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
-    fail "no window titled \"ZAVRO Othello\" appeared"
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
+    { cat "$work/stderr" >&2; fail "no window titled \"ZAVRO Othello\" appeared"; }
   # No window manager: give the window the keyboard ourselves.
   xdotool mousemove --window "$wid" 10 10
   timeout 5 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"

@@ -329,10 +329,14 @@ case "$case_name" in
     XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/wm.log" &
     wm_pid=$!
     trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-    for _ in $(seq 100); do
+    # The window manager must be in charge before the window maps; on a
+    # loaded machine it can take a while to start.
+    for _ in $(seq 400); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
       sleep 0.05
     done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+      { cat "$work/wm.log" >&2; fail "openbox did not start"; }
     window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
     wait_size() {
       local deadline=$((SECONDS + 5))
