@@ -32,16 +32,17 @@ class Run:
         self.site = None
         self.b = None
 
-    def start(self, **viewport):
+    def start(self, before=None, **viewport):
         self.site = browser.Site(self.site_dir)
         self.b = browser.Browser(**viewport)
-        self.b.open(self.site.url)
+        self.b.open(self.site.url, before=before)
 
     def close(self):
         if self.b:
             self.b.close()
         if self.site:
             self.site.close()
+        self.b = self.site = None
 
     def expected(self, codes):
         path = os.path.join(self.work, "expected")
@@ -209,22 +210,41 @@ def suspension_and_abort(run):
     run.shows(codes_of(keys))
 
 
+# When the canvas's pixels changed, as the page's clock tells, and how many
+# of them were drawn.
+DRAW_TIMES = """
+window.__draws = [];
+const draw = CanvasRenderingContext2D.prototype.drawImage;
+CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+  draw.apply(this, args);
+  window.__draws.push([performance.now(), args[7] * args[8]]);
+};
+"""
+
+
 def releases_do_not_end_waits(run):
     """A release during the computer's one-second wait leaves the wait
     alone; a press cuts it short."""
-    run.start()
+    run.start(before=DRAW_TIMES)
     run.keys(["1"])
     run.shows([49])
 
     def time_to_move(extra):
-        start = time.monotonic()
+        start = run.b.evaluate("performance.now()")
         run.b.key("Enter")
         time.sleep(0.1)
         extra()
         # Player 1 has moved once player 2's turn shows.
         while "Player 2" not in run.looks()["status1"]:
             pass
-        return time.monotonic() - start
+        # The game's first screen is drawn at once, then the cursor after
+        # "Turn " blinks (one cell a time); the next bigger drawing is the
+        # computer's move, at the end of its wait.
+        draws = run.b.evaluate("window.__draws.filter(d => d[0] > %f)" % start)
+        moves = [t for t, area in draws[1:] if area > 8 * 16]
+        if not moves:
+            raise Failure("no move was drawn: %s" % draws)
+        return (moves[0] - start) / 1000
 
     run.b.key("Shift", up=False)  # held from the menu on
     slow = time_to_move(lambda: run.b.key("Shift", down=False))
@@ -233,7 +253,7 @@ def releases_do_not_end_waits(run):
     # Player 2 is a human: Esc and R abort, and a press then cuts the wait.
     run.keys(["Escape", "r"])
     fast = time_to_move(lambda: run.b.key("Shift"))
-    if fast > 0.9:
+    if fast > 0.8:
         raise Failure("a key press did not cut the wait short (%.2f s)" % fast)
 
 
@@ -260,13 +280,25 @@ def end_and_restart(run):
 
 
 def resize(run):
+    """The picture follows the viewport to the largest whole scale that fits,
+    sharp at any device pixel ratio: the decoder finds it there, each picture
+    pixel a uniform block of scale x scale device pixels."""
     run.start(width=800, height=600)
     run.shows([])
-    for width, height, scale in ((1400, 900, 1), (700, 450, 2), (2000, 1300, 1)):
-        run.b.viewport(width, height, scale)
-        run.shows([])  # the decoder finds the picture at the largest whole scale
+    run.b.window_size(1500, 1100)  # the window resized
+    run.shows([])
+    if run.b.evaluate("ZavroPage.scale") != 2:
+        raise Failure("scale %s in a window of 1500 x 1100" % run.b.evaluate("ZavroPage.scale"))
+    run.b.viewport(700, 450, 2)  # another device pixel ratio
+    run.shows([])
     run.keys(["Enter"])
     run.shows([13], phase="blink on")
+    run.close()
+    # Fractional ratios, as a desktop's scaling sets them.
+    for ratio in (1.25, 1.5):
+        run.start(width=1000, height=700, scale=ratio)
+        run.shows([])
+        run.close()
 
 
 def idle_cpu(run):
