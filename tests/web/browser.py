@@ -182,7 +182,9 @@ class Browser:
             os.dup2(hi_r, 3)
             os.dup2(hi_w, 4)
 
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
+        # Whatever chromium keeps in a home folder goes with the profile.
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC", HOME=self.profile,
+                   XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.proc = subprocess.Popen(
@@ -200,6 +202,7 @@ class Browser:
                                      flatten=True)["sessionId"]
             self.page("Page.enable")
             self.page("Runtime.enable")
+            self.page("Network.enable")
         except BaseException:
             self.close()
             raise
@@ -243,6 +246,11 @@ class Browser:
 
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
+
+    def requested_urls(self):
+        """Every URL the page has asked for so far."""
+        return [e["params"]["request"]["url"] for e in self.events
+                if e["method"] == "Network.requestWillBeSent"]
 
     def wait_event(self, method, timeout=30):
         deadline = time.monotonic() + timeout

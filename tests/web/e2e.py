@@ -152,10 +152,18 @@ def startup_screen(run):
         raise Failure("the page's title is %r" % run.b.evaluate("document.title"))
     if not run.b.evaluate("document.activeElement === document.getElementById('screen')"):
         raise Failure("the canvas does not have the keyboard focus")
-    # Nothing on the page but the screen: the site is three files.
+    # The site is three files, and the page asks for nothing else.
     names = sorted(os.listdir(run.site_dir))
     if names != ["index.html", "index.js", "index.wasm"]:
         raise Failure("the site holds %s" % names)
+    urls = sorted(set(run.b.requested_urls()))
+    if urls != [run.site.url, run.site.url + "index.js", run.site.url + "index.wasm"]:
+        raise Failure("the page asked for %s" % urls)
+    # Once loaded it plays with the server gone.
+    run.site.close()
+    run.site = None
+    run.keys(["2", "Enter"])
+    run.shows([50, 13])
 
 
 def menu_toggles(run):
