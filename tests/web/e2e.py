@@ -366,10 +366,40 @@ def close_request(run):
     run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
 
 
+def key_burst(run):
+    """A burst of random presses and releases of the game's keys, Esc and
+    Enter among them, at the protocol's full speed: afterwards a close
+    request still ends the program and Enter starts it afresh."""
+    import random
+    rng = random.Random(20261220)
+    run.start()
+    names = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "z", "1", "2", "r", "Enter",
+             "Escape", "Shift", "a", "Numpad8"]
+    held = set()
+    for _ in range(1500):
+        name = rng.choice(names)
+        if name in held and rng.random() < 0.5:
+            run.b.key(name, down=False)
+            held.discard(name)
+        else:
+            run.b.key(name, up=rng.random() < 0.7, repeat=name in held)
+            held.add(name)
+    for name in held:
+        run.b.key(name, down=False)
+    # Each key handled and the program waiting again, whatever it is in.
+    settled = "ZavroPage.queue.length === 0 && ZavroPage.wake !== null"
+    run.b.wait_until(settled, timeout=30)
+    run.b.key("Break", modifiers=browser.CTRL)
+    run.b.wait_until("!document.getElementById('ended').hidden && " + settled, timeout=30)
+    run.b.key("Enter")
+    run.b.wait_until("document.getElementById('ended').hidden")
+    run.shows([])
+
+
 CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,
                                  suspension_and_abort, releases_do_not_end_waits,
                                  end_and_restart, resize, idle_cpu, keys_stay_the_games,
-                                 close_request)}
+                                 close_request, key_burst)}
 
 
 def main():
