@@ -67,10 +67,9 @@ class Run:
             if r.returncode == 0 and (phase is None or r.stdout.strip() == phase):
                 return r.stdout.strip()
             if time.monotonic() > deadline:
-                keep = os.path.join(tempfile.gettempdir(), "zavro-web-e2e-last.ppm")
-                shutil.copy(self.shot, keep)
-                raise Failure("the page does not show the expected screen (last screenshot %s):\n%s"
-                              % (keep, r.stderr[-3000:]))
+                # What differs, and the whole screen as the page shows it.
+                raise Failure("the page does not show the expected screen:\n%s%s"
+                              % (r.stderr[-3000:], r.stdout))
             time.sleep(0.05)
 
     def looks(self, timeout=10):
