@@ -10,6 +10,7 @@ EXPECT, CHECK and PLAUSIBLE are the window tests' zavro-window-expect,
 zavro-window-check and zavro-window-plausible.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -310,8 +311,8 @@ def resize(run):
 
 def idle_cpu(run):
     """Asleep in the menu: no wake-up of the program at all; in a human turn
-    one redraw of the cursor's cell per blink phase."""
-    run.start()
+    one redraw of the cursor's cell per blink phase and nothing else."""
+    run.start(before=DRAW_TIMES)
     run.shows([])
     time.sleep(1.0)  # the page's own start-up work settles
     before, cpu0 = run.stats(), run.b.renderer_cpu()
@@ -323,11 +324,17 @@ def idle_cpu(run):
         raise Failure("the renderer used %.2f s of CPU in 3 s in the menu" % (cpu1 - cpu0))
     run.keys(["Enter"])
     run.shows([13])
-    blits0 = run.b.evaluate("ZavroPage.stats.blits")
+    start = run.b.evaluate("performance.now()")
+    s0 = json.loads(run.stats())
     time.sleep(2.0)
-    blits = run.b.evaluate("ZavroPage.stats.blits") - blits0
-    if not 6 <= blits <= 10:  # four phases a second
-        raise Failure("%d redraws in 2 s of a blinking cursor" % blits)
+    s1 = json.loads(run.stats())
+    draws = run.b.evaluate("window.__draws.filter(d => d[0] > %f)" % start)
+    if not 6 <= len(draws) <= 10:  # four phases a second
+        raise Failure("%d redraws in 2 s of a blinking cursor" % len(draws))
+    if any(area != 8 * 16 for _, area in draws):
+        raise Failure("a blink redrew more than the cursor's cell: %s" % draws)
+    if s1["waits"] - s0["waits"] != s1["blits"] - s0["blits"]:
+        raise Failure("the program woke other than for the blink: %s -> %s" % (s0, s1))
 
 
 def keys_stay_the_games(run):
