@@ -6,6 +6,7 @@
 // screen; the canvas on the page holds one pixel per device pixel, and
 // each change is copied there scale x scale times, so no browser ever
 // resamples it.
+//
 // Nothing here calls into the program: an event only queues itself and
 // resolves the wait, and the program takes the queue when it runs again.
 var ZavroPage = (function () {
@@ -22,7 +23,7 @@ var ZavroPage = (function () {
     pictureCtx: null,
     scale: 0, // of the canvas as it is now
     ended: null,
-    // For tests and the bench: frames drawn, pixels sent, waits begun, and
+    // For tests and the bench: changes drawn, waits begun, timers set, and
     // when the first whole screen was drawn (performance.now()).
     stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1 },
   };
@@ -151,6 +152,7 @@ var ZavroPage = (function () {
     P.pictureCtx = P.picture.getContext("2d", { alpha: false });
     window.addEventListener("keydown", P.onKey, true);
     window.addEventListener("keyup", P.onKey, true);
+    // Keys held when the page loses the keyboard are never seen released.
     window.addEventListener("blur", function () { P.push({ flags: 256, code: "", key: "" }); });
     window.addEventListener("resize", P.layout);
     P.canvas.addEventListener("mousedown", function () { P.canvas.focus(); });
