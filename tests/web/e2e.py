@@ -150,8 +150,16 @@ def startup_screen(run):
     run.shows([])
     if run.b.evaluate("document.title") != "ZAVRO Othello":
         raise Failure("the page's title is %r" % run.b.evaluate("document.title"))
-    if not run.b.evaluate("document.activeElement === document.getElementById('screen')"):
+    focused = "document.activeElement === document.getElementById('screen')"
+    if not run.b.evaluate(focused):
         raise Failure("the canvas does not have the keyboard focus")
+    # Focus taken away; a click on the screen gives it back.
+    run.b.evaluate("document.activeElement.blur()")
+    for kind in ("mousePressed", "mouseReleased"):
+        run.b.page("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
+                   clickCount=1)
+    if not run.b.evaluate(focused):
+        raise Failure("a click on the screen does not give the canvas the keyboard focus")
     # The site is three files, and the page asks for nothing else.
     names = sorted(os.listdir(run.site_dir))
     if names != ["index.html", "index.js", "index.wasm"]:
