@@ -20,9 +20,9 @@ import browser  # noqa: E402
 PROBE = """
 window.__bench = { key: -1, latencies: [] };
 window.addEventListener('keydown', e => { window.__bench.key = performance.now(); }, true);
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-  put.apply(this, args);
+const draw = CanvasRenderingContext2D.prototype.drawImage;
+CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+  draw.apply(this, args);
   if (window.__bench.key >= 0) {
     window.__bench.latencies.push(performance.now() - window.__bench.key);
     window.__bench.key = -1;

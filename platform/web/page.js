@@ -1,6 +1,12 @@
 // The page around the program: the canvas, scaled by the largest whole
 // factor that fits the viewport in device pixels and centred; the key
 // events, queued for the program; and the one promise the program waits on.
+//
+// The program draws into a 640 x 400 picture that the page keeps off
+// screen; the canvas on the page holds one pixel per device pixel, and
+// each change is copied there scale x scale times, so no browser ever
+// resamples it.
+//
 // Nothing here calls into the program: an event only queues itself and
 // resolves the wait, and the program takes the queue when it runs again.
 var ZavroPage = (function () {
@@ -13,21 +19,28 @@ var ZavroPage = (function () {
     timer: 0,
     canvas: null,
     ctx: null,
+    picture: null, // the 640 x 400 picture, off screen
+    pictureCtx: null,
+    scale: 0, // of the canvas as it is now
     ended: null,
-    // For tests and the bench: frames drawn, pixels sent, waits begun, and
+    // For tests and the bench: changes drawn, waits begun, timers set, and
     // when the first whole screen was drawn (performance.now()).
     stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1 },
   };
 
   // Where the picture goes in a viewport of cssW x cssH CSS pixels at the
   // given device pixel ratio: one picture pixel is scale x scale device
-  // pixels, centred on whole device pixels. Sizes and offsets in CSS pixels.
+  // pixels, centred on whole device pixels. Sizes and offsets in CSS pixels,
+  // rounded up to the 1/64 px that layout keeps, so that a fractional ratio
+  // never loses a device pixel to rounding down.
   P.placement = function (cssW, cssH, dpr) {
-    var dw = Math.floor(cssW * dpr), dh = Math.floor(cssH * dpr);
+    // The viewport in device pixels, as the browser sizes its surface.
+    var dw = Math.ceil(cssW * dpr - 1e-9), dh = Math.ceil(cssH * dpr - 1e-9);
     var scale = Math.max(1, Math.min(Math.floor(dw / kWidth), Math.floor(dh / kHeight)));
     var x = Math.floor((dw - kWidth * scale) / 2), y = Math.floor((dh - kHeight * scale) / 2);
-    return { scale: scale, left: x / dpr, top: y / dpr,
-             width: (kWidth * scale) / dpr, height: (kHeight * scale) / dpr };
+    var css = function (devicePixels) { return Math.ceil((devicePixels / dpr) * 64) / 64; };
+    return { scale: scale, left: css(x), top: css(y),
+             width: css(kWidth * scale), height: css(kHeight * scale) };
   };
 
   // Whether the browser keeps a key for itself: shortcuts with Ctrl, Alt or
@@ -85,10 +98,17 @@ var ZavroPage = (function () {
 
   P.setTitle = function (text) { document.title = text; };
 
+  // Copies an area of the picture to the canvas at its scale.
+  P.show = function (x, y, w, h) {
+    var k = P.scale;
+    P.ctx.drawImage(P.picture, x, y, w, h, x * k, y * k, w * k, h * k);
+  };
+
   P.blit = function (heap, ptr, x, y, w, h) {
     var image = new ImageData(new Uint8ClampedArray(heap.buffer, ptr, kWidth * kHeight * 4),
                               kWidth, kHeight);
-    P.ctx.putImageData(image, 0, 0, x, y, w, h);
+    P.pictureCtx.putImageData(image, 0, 0, x, y, w, h);
+    P.show(x, y, w, h);
     P.stats.blits++;
     if (P.stats.firstFullFrame < 0 && w === kWidth && h === kHeight) {
       P.stats.firstFullFrame = performance.now();
@@ -97,6 +117,14 @@ var ZavroPage = (function () {
 
   P.layout = function () {
     var p = P.placement(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+    if (p.scale !== P.scale) {
+      // A new size clears the canvas and its settings: draw it all again.
+      P.scale = p.scale;
+      P.canvas.width = kWidth * p.scale;
+      P.canvas.height = kHeight * p.scale;
+      P.ctx.imageSmoothingEnabled = false;
+      P.show(0, 0, kWidth, kHeight);
+    }
     var s = P.canvas.style;
     s.left = p.left + "px";
     s.top = p.top + "px";
@@ -118,8 +146,13 @@ var ZavroPage = (function () {
     // A canvas that does not wait on the compositor to show a change: a
     // blink of the cursor costs chromium half the CPU it does otherwise.
     P.ctx = P.canvas.getContext("2d", { alpha: false, desynchronized: true });
+    P.picture = document.createElement("canvas");
+    P.picture.width = kWidth;
+    P.picture.height = kHeight;
+    P.pictureCtx = P.picture.getContext("2d", { alpha: false });
     window.addEventListener("keydown", P.onKey, true);
     window.addEventListener("keyup", P.onKey, true);
+    // Keys held when the page loses the keyboard are never seen released.
     window.addEventListener("blur", function () { P.push({ flags: 256, code: "", key: "" }); });
     window.addEventListener("resize", P.layout);
     P.canvas.addEventListener("mousedown", function () { P.canvas.focus(); });

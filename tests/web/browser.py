@@ -159,6 +159,8 @@ class Browser:
             "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--disable-breakpad", "--disable-crash-reporter",
             "--no-default-browser-check", "--mute-audio", "--hide-scrollbars",
+            # A container's /dev/shm may be small.
+            "--disable-dev-shm-usage",
             # The page's timers and frames run as in a tab in front.
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",
@@ -180,7 +182,9 @@ class Browser:
             os.dup2(hi_r, 3)
             os.dup2(hi_w, 4)
 
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
+        # Whatever chromium keeps in a home folder goes with the profile.
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC", HOME=self.profile,
+                   XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.proc = subprocess.Popen(
@@ -193,10 +197,12 @@ class Browser:
         try:
             targets = self.call("Target.getTargets")["targetInfos"]
             page = [t for t in targets if t["type"] == "page"][0]
-            self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
+            self.target = page["targetId"]
+            self.session = self.call("Target.attachToTarget", targetId=self.target,
                                      flatten=True)["sessionId"]
             self.page("Page.enable")
             self.page("Runtime.enable")
+            self.page("Network.enable")
         except BaseException:
             self.close()
             raise
@@ -240,6 +246,11 @@ class Browser:
 
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
+
+    def requested_urls(self):
+        """Every URL the page has asked for so far."""
+        return [e["params"]["request"]["url"] for e in self.events
+                if e["method"] == "Network.requestWillBeSent"]
 
     def wait_event(self, method, timeout=30):
         deadline = time.monotonic() + timeout
@@ -304,7 +315,11 @@ class Browser:
             raise Failure("%s: %s" % (expression, r["exceptionDetails"].get("text")))
         return r["result"].get("value")
 
-    def open(self, url, timeout=30):
+    def open(self, url, timeout=30, before=None):
+        """Loads the page and waits for its first full frame. before: a
+        script that runs in the page before the page's own."""
+        if before:
+            self.page("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.page("Page.navigate", url=url)
         self.wait_until("typeof ZavroPage === 'object' && ZavroPage.stats.firstFullFrame >= 0",
                         timeout)
@@ -335,7 +350,14 @@ class Browser:
         data = self.page("Page.captureScreenshot", format="png")["data"]
         png_to_ppm(base64.b64decode(data), path)
 
+    def window_size(self, width, height):
+        """Resizes the browser's window, as a user would."""
+        window = self.call("Browser.getWindowForTarget", targetId=self.target)["windowId"]
+        self.call("Browser.setWindowBounds", windowId=window,
+                  bounds={"width": width, "height": height, "windowState": "normal"})
+
     def viewport(self, width, height, scale=1):
+        """Emulates a viewport of this size and device pixel ratio."""
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=False)
 

@@ -10,6 +10,7 @@ EXPECT, CHECK and PLAUSIBLE are the window tests' zavro-window-expect,
 zavro-window-check and zavro-window-plausible.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -32,16 +33,17 @@ class Run:
         self.site = None
         self.b = None
 
-    def start(self, **viewport):
+    def start(self, before=None, **viewport):
         self.site = browser.Site(self.site_dir)
         self.b = browser.Browser(**viewport)
-        self.b.open(self.site.url)
+        self.b.open(self.site.url, before=before)
 
     def close(self):
         if self.b:
             self.b.close()
         if self.site:
             self.site.close()
+        self.b = self.site = None
 
     def expected(self, codes):
         path = os.path.join(self.work, "expected")
@@ -66,10 +68,9 @@ class Run:
             if r.returncode == 0 and (phase is None or r.stdout.strip() == phase):
                 return r.stdout.strip()
             if time.monotonic() > deadline:
-                keep = os.path.join(tempfile.gettempdir(), "zavro-web-e2e-last.ppm")
-                shutil.copy(self.shot, keep)
-                raise Failure("the page does not show the expected screen (last screenshot %s):\n%s"
-                              % (keep, r.stderr[-3000:]))
+                # What differs, and the whole screen as the page shows it.
+                raise Failure("the page does not show the expected screen:\n%s%s"
+                              % (r.stderr[-3000:], r.stdout))
             time.sleep(0.05)
 
     def looks(self, timeout=10):
@@ -149,12 +150,28 @@ def startup_screen(run):
     run.shows([])
     if run.b.evaluate("document.title") != "ZAVRO Othello":
         raise Failure("the page's title is %r" % run.b.evaluate("document.title"))
-    if not run.b.evaluate("document.activeElement === document.getElementById('screen')"):
+    focused = "document.activeElement === document.getElementById('screen')"
+    if not run.b.evaluate(focused):
         raise Failure("the canvas does not have the keyboard focus")
-    # Nothing on the page but the screen: the site is three files.
+    # Focus taken away; a click on the screen gives it back.
+    run.b.evaluate("document.activeElement.blur()")
+    for kind in ("mousePressed", "mouseReleased"):
+        run.b.page("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
+                   clickCount=1)
+    if not run.b.evaluate(focused):
+        raise Failure("a click on the screen does not give the canvas the keyboard focus")
+    # The site is three files, and the page asks for nothing else.
     names = sorted(os.listdir(run.site_dir))
     if names != ["index.html", "index.js", "index.wasm"]:
         raise Failure("the site holds %s" % names)
+    urls = sorted(set(run.b.requested_urls()))
+    if urls != [run.site.url, run.site.url + "index.js", run.site.url + "index.wasm"]:
+        raise Failure("the page asked for %s" % urls)
+    # Once loaded it plays with the server gone.
+    run.site.close()
+    run.site = None
+    run.keys(["2", "Enter"])
+    run.shows([50, 13])
 
 
 def menu_toggles(run):
@@ -209,22 +226,41 @@ def suspension_and_abort(run):
     run.shows(codes_of(keys))
 
 
+# When the canvas's pixels changed, as the page's clock tells, and how many
+# of them were drawn.
+DRAW_TIMES = """
+window.__draws = [];
+const draw = CanvasRenderingContext2D.prototype.drawImage;
+CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+  draw.apply(this, args);
+  window.__draws.push([performance.now(), args[7] * args[8]]);
+};
+"""
+
+
 def releases_do_not_end_waits(run):
     """A release during the computer's one-second wait leaves the wait
     alone; a press cuts it short."""
-    run.start()
+    run.start(before=DRAW_TIMES)
     run.keys(["1"])
     run.shows([49])
 
     def time_to_move(extra):
-        start = time.monotonic()
+        start = run.b.evaluate("performance.now()")
         run.b.key("Enter")
         time.sleep(0.1)
         extra()
         # Player 1 has moved once player 2's turn shows.
         while "Player 2" not in run.looks()["status1"]:
             pass
-        return time.monotonic() - start
+        # The game's first screen is drawn at once, then the cursor after
+        # "Turn " blinks (one cell a time); the next bigger drawing is the
+        # computer's move, at the end of its wait.
+        draws = run.b.evaluate("window.__draws.filter(d => d[0] > %f)" % start)
+        moves = [t for t, area in draws[1:] if area > 8 * 16]
+        if not moves:
+            raise Failure("no move was drawn: %s" % draws)
+        return (moves[0] - start) / 1000
 
     run.b.key("Shift", up=False)  # held from the menu on
     slow = time_to_move(lambda: run.b.key("Shift", down=False))
@@ -233,7 +269,7 @@ def releases_do_not_end_waits(run):
     # Player 2 is a human: Esc and R abort, and a press then cuts the wait.
     run.keys(["Escape", "r"])
     fast = time_to_move(lambda: run.b.key("Shift"))
-    if fast > 0.9:
+    if fast > 0.8:
         raise Failure("a key press did not cut the wait short (%.2f s)" % fast)
 
 
@@ -260,19 +296,31 @@ def end_and_restart(run):
 
 
 def resize(run):
+    """The picture follows the viewport to the largest whole scale that fits,
+    sharp at any device pixel ratio: the decoder finds it there, each picture
+    pixel a uniform block of scale x scale device pixels."""
     run.start(width=800, height=600)
     run.shows([])
-    for width, height, scale in ((1400, 900, 1), (700, 450, 2), (2000, 1300, 1)):
-        run.b.viewport(width, height, scale)
-        run.shows([])  # the decoder finds the picture at the largest whole scale
+    run.b.window_size(1500, 1100)  # the window resized
+    run.shows([])
+    if run.b.evaluate("ZavroPage.scale") != 2:
+        raise Failure("scale %s in a window of 1500 x 1100" % run.b.evaluate("ZavroPage.scale"))
+    run.b.viewport(700, 450, 2)  # another device pixel ratio
+    run.shows([])
     run.keys(["Enter"])
     run.shows([13], phase="blink on")
+    run.close()
+    # Fractional ratios, as a desktop's scaling sets them.
+    for ratio in (1.25, 1.5):
+        run.start(width=1000, height=700, scale=ratio)
+        run.shows([])
+        run.close()
 
 
 def idle_cpu(run):
     """Asleep in the menu: no wake-up of the program at all; in a human turn
-    one redraw of the cursor's cell per blink phase."""
-    run.start()
+    one redraw of the cursor's cell per blink phase and nothing else."""
+    run.start(before=DRAW_TIMES)
     run.shows([])
     time.sleep(1.0)  # the page's own start-up work settles
     before, cpu0 = run.stats(), run.b.renderer_cpu()
@@ -284,11 +332,17 @@ def idle_cpu(run):
         raise Failure("the renderer used %.2f s of CPU in 3 s in the menu" % (cpu1 - cpu0))
     run.keys(["Enter"])
     run.shows([13])
-    blits0 = run.b.evaluate("ZavroPage.stats.blits")
+    start = run.b.evaluate("performance.now()")
+    s0 = json.loads(run.stats())
     time.sleep(2.0)
-    blits = run.b.evaluate("ZavroPage.stats.blits") - blits0
-    if not 6 <= blits <= 10:  # four phases a second
-        raise Failure("%d redraws in 2 s of a blinking cursor" % blits)
+    s1 = json.loads(run.stats())
+    draws = run.b.evaluate("window.__draws.filter(d => d[0] > %f)" % start)
+    if not 6 <= len(draws) <= 10:  # four phases a second
+        raise Failure("%d redraws in 2 s of a blinking cursor" % len(draws))
+    if any(area != 8 * 16 for _, area in draws):
+        raise Failure("a blink redrew more than the cursor's cell: %s" % draws)
+    if s1["waits"] - s0["waits"] != s1["blits"] - s0["blits"]:
+        raise Failure("the program woke other than for the blink: %s -> %s" % (s0, s1))
 
 
 def keys_stay_the_games(run):
@@ -326,10 +380,40 @@ def close_request(run):
     run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
 
 
+def key_burst(run):
+    """A burst of random presses and releases of the game's keys, Esc and
+    Enter among them, at the protocol's full speed: afterwards a close
+    request still ends the program and Enter starts it afresh."""
+    import random
+    rng = random.Random(20261220)
+    run.start()
+    names = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "z", "1", "2", "r", "Enter",
+             "Escape", "Shift", "a", "Numpad8"]
+    held = set()
+    for _ in range(1500):
+        name = rng.choice(names)
+        if name in held and rng.random() < 0.5:
+            run.b.key(name, down=False)
+            held.discard(name)
+        else:
+            run.b.key(name, up=rng.random() < 0.7, repeat=name in held)
+            held.add(name)
+    for name in held:
+        run.b.key(name, down=False)
+    # Each key handled and the program waiting again, whatever it is in.
+    settled = "ZavroPage.queue.length === 0 && ZavroPage.wake !== null"
+    run.b.wait_until(settled, timeout=30)
+    run.b.key("Break", modifiers=browser.CTRL)
+    run.b.wait_until("!document.getElementById('ended').hidden && " + settled, timeout=30)
+    run.b.key("Enter")
+    run.b.wait_until("document.getElementById('ended').hidden")
+    run.shows([])
+
+
 CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,
                                  suspension_and_abort, releases_do_not_end_waits,
                                  end_and_restart, resize, idle_cpu, keys_stay_the_games,
-                                 close_request)}
+                                 close_request, key_burst)}
 
 
 def main():

@@ -11,24 +11,29 @@ const page = require(path.join(__dirname, "..", "..", "platform", "web", "page.j
 
 test("the picture takes the largest whole scale that fits, centred on device pixels", () => {
   const cases = [
-    // css width, height, device pixel ratio -> scale, left, top, width, height (css px)
-    [[640, 400, 1], [1, 0, 0, 640, 400]],
-    [[1279, 799, 1], [1, 319, 199, 640, 400]],
-    [[1280, 800, 1], [2, 0, 0, 1280, 800]],
-    [[1920, 1080, 1], [2, 320, 140, 1280, 800]],
-    [[800, 600, 2], [2, 80, 100, 640, 400]],
-    // 1.5: 1200 x 900 device pixels hold scale 1 (900 / 400 = 2.25 but
-    // 1200 / 640 = 1.875); the size in css px is 640 / 1.5.
-    [[800, 600, 1.5], [1, 280 / 1.5, 250 / 1.5, 640 / 1.5, 400 / 1.5]],
+    // css width, height, device pixel ratio -> scale, left, top (device pixels)
+    [[640, 400, 1], [1, 0, 0]],
+    [[1279, 799, 1], [1, 319, 199]],
+    [[1280, 800, 1], [2, 0, 0]],
+    [[1920, 1080, 1], [2, 320, 140]],
+    [[800, 600, 2], [2, 160, 200]],
+    // 1200 x 900 device pixels hold scale 1: 1200 / 640 < 2.
+    [[800, 600, 1.5], [1, 280, 250]],
+    // 557 css px at 1.5 are a surface of 836 device px.
+    [[1000, 557, 1.5], [2, 110, 18]],
+    [[1002, 559, 1.25], [1, 306, 149]],
     // Smaller than the picture: scale 1, cut at both sides alike.
-    [[320, 200, 1], [1, -160, -100, 640, 400]],
+    [[320, 200, 1], [1, -160, -100]],
   ];
-  for (const [[w, h, dpr], [scale, left, top, width, height]] of cases) {
+  for (const [[w, h, dpr], [scale, left, top]] of cases) {
     const p = page.placement(w, h, dpr);
-    assert.deepStrictEqual(p, { scale, left, top, width, height }, `${w} x ${h} at ${dpr}`);
-    // Whole device pixels everywhere.
-    for (const v of [p.left, p.top, p.width, p.height]) {
-      assert.ok(Math.abs(v * dpr - Math.round(v * dpr)) < 1e-9, `${v} at ${dpr}`);
+    const what = `${w} x ${h} at ${dpr}`;
+    assert.strictEqual(p.scale, scale, what);
+    // In css px, just above the device pixel (layout keeps 1/64 px and
+    // rounds down), never below it.
+    const device = [[p.left, left], [p.top, top], [p.width, 640 * scale], [p.height, 400 * scale]];
+    for (const [css, px] of device) {
+      assert.ok(css * dpr >= px && css * dpr < px + dpr / 64 + 1e-9, `${what}: ${css} for ${px}`);
     }
   }
 });
