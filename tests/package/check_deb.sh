@@ -7,6 +7,9 @@
 #
 #   check_deb.sh BUILD_DIR
 set -euo pipefail
+# dpkg runs ldconfig and friends from the system folders, which a caller's
+# PATH may leave out.
+export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 build=$1
 work=$(mktemp -d)
 sock="zavro-deb-$$"
