@@ -20,10 +20,16 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
+  # A failing test leaves no file behind unless asked to keep its last
+  # screenshot in a folder of the caller's.
   if [ -s "$work/shot.ppm" ]; then
-    keep="${TMPDIR:-/tmp}/zavro-window-e2e-$case_name.ppm"
-    cp "$work/shot.ppm" "$keep"
-    echo "last screenshot: $keep" >&2
+    if [ -n "${ZAVRO_KEEP_SCREENSHOTS:-}" ] && mkdir -p "$ZAVRO_KEEP_SCREENSHOTS"; then
+      keep="$ZAVRO_KEEP_SCREENSHOTS/zavro-window-e2e-$case_name.ppm"
+      cp "$work/shot.ppm" "$keep"
+      echo "last screenshot: $keep" >&2
+    else
+      echo "(set ZAVRO_KEEP_SCREENSHOTS=DIR to keep the last screenshot)" >&2
+    fi
   fi
   if [ -s "$work/stderr" ]; then
     echo "program's standard error:" >&2
