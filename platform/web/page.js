@@ -33,14 +33,25 @@ var ZavroPage = (function () {
   // pixels, centred on whole device pixels. Sizes and offsets in CSS pixels,
   // rounded up to the 1/64 px that layout keeps, so that a fractional ratio
   // never loses a device pixel to rounding down.
+  //
+  // A viewport too small for even one device pixel per picture pixel gets
+  // the whole picture shrunk to fit (scale 1 on the canvas, a smaller size
+  // on the page, smoothed, as nearest pixels would drop whole lines of the
+  // font): a blurred screen can still be played, a cut one cannot.
   P.placement = function (cssW, cssH, dpr) {
     // The viewport in device pixels, as the browser sizes its surface.
     var dw = Math.ceil(cssW * dpr - 1e-9), dh = Math.ceil(cssH * dpr - 1e-9);
     var scale = Math.max(1, Math.min(Math.floor(dw / kWidth), Math.floor(dh / kHeight)));
-    var x = Math.floor((dw - kWidth * scale) / 2), y = Math.floor((dh - kHeight * scale) / 2);
+    var w = kWidth * scale, h = kHeight * scale;
+    if (dw < kWidth || dh < kHeight) {
+      var shrink = Math.max(0, Math.min(dw / kWidth, dh / kHeight));
+      w = Math.floor(kWidth * shrink);
+      h = Math.floor(kHeight * shrink);
+    }
+    var x = Math.floor((dw - w) / 2), y = Math.floor((dh - h) / 2);
     var css = function (devicePixels) { return Math.ceil((devicePixels / dpr) * 64) / 64; };
-    return { scale: scale, left: css(x), top: css(y),
-             width: css(kWidth * scale), height: css(kHeight * scale) };
+    return { scale: scale, left: css(x), top: css(y), width: css(w), height: css(h),
+             shrunk: w < kWidth };
   };
 
   // Whether the browser keeps a key for itself: shortcuts with Ctrl, Alt or
@@ -130,6 +141,7 @@ var ZavroPage = (function () {
     s.top = p.top + "px";
     s.width = p.width + "px";
     s.height = p.height + "px";
+    s.imageRendering = p.shrunk ? "auto" : "";
     // The line under the screen, inside the viewport.
     var e = P.ended.style;
     e.top = Math.min(p.top + p.height, window.innerHeight - P.ended.offsetHeight) + "px";

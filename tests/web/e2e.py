@@ -310,6 +310,13 @@ def resize(run):
     run.shows([])
     run.keys(["Enter"])
     run.shows([13], phase="blink on")
+    # A viewport smaller than the picture shows all of it, shrunk.
+    run.b.viewport(480, 300, 1)
+    run.b.wait_until("ZavroPage.canvas.style.width === '480px'")
+    rect = run.b.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
+                          "(ZavroPage.canvas.getBoundingClientRect())")
+    if rect != [0, 0, 480, 300]:
+        raise Failure("in a viewport of 480 x 300 the screen is at %s" % rect)
     run.close()
     # Fractional ratios, as a desktop's scaling sets them.
     for ratio in (1.25, 1.5):

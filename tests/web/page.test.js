@@ -22,16 +22,22 @@ test("the picture takes the largest whole scale that fits, centred on device pix
     // 557 css px at 1.5 are a surface of 836 device px.
     [[1000, 557, 1.5], [2, 110, 18]],
     [[1002, 559, 1.25], [1, 306, 149]],
-    // Smaller than the picture: scale 1, cut at both sides alike.
-    [[320, 200, 1], [1, -160, -100]],
+    // Smaller than the picture: all of it, shrunk to fit, centred.
+    [[320, 200, 1], [1, 0, 0, 320, 200]],
+    [[500, 157, 1], [1, 124, 0, 251, 157]],
+    [[639, 900, 1], [1, 0, 250, 639, 399]],
+    [[400, 300, 1.5], [1, 0, 37, 600, 375]],
+    [[0, 0, 1], [1, 0, 0, 0, 0]],
   ];
-  for (const [[w, h, dpr], [scale, left, top]] of cases) {
+  for (const [[w, h, dpr], [scale, left, top, width = 640 * scale, height = 400 * scale]]
+       of cases) {
     const p = page.placement(w, h, dpr);
     const what = `${w} x ${h} at ${dpr}`;
     assert.strictEqual(p.scale, scale, what);
+    assert.strictEqual(p.shrunk, width < 640, what);
     // In css px, just above the device pixel (layout keeps 1/64 px and
     // rounds down), never below it.
-    const device = [[p.left, left], [p.top, top], [p.width, 640 * scale], [p.height, 400 * scale]];
+    const device = [[p.left, left], [p.top, top], [p.width, width], [p.height, height]];
     for (const [css, px] of device) {
       assert.ok(css * dpr >= px && css * dpr < px + dpr / 64 + 1e-9, `${what}: ${css} for ${px}`);
     }
