@@ -38,16 +38,6 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, 
                                  SIGSYS,  SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
-void WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 void EmergencyRestore() {
   if (!restoreArmed.exchange(false)) return;
   WriteAll(restoreFd, restoreBytes, restoreLength);
@@ -183,5 +173,15 @@ void SetEmergencyRestore(int fd, const std::string& bytes, const termios& modes)
 }
 
 void ClearEmergencyRestore() { restoreArmed.store(false); }
+
+void WriteAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
 
 }  // namespace platform::terminal

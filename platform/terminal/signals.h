@@ -12,6 +12,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform::terminal {
@@ -44,5 +45,9 @@ void StopSelf();
 // the program has not taken (it has stopped listening), restores these.
 void SetEmergencyRestore(int fd, const std::string& bytes, const termios& modes);
 void ClearEmergencyRestore();
+
+// Writes all of data to fd, going on after interruptions, giving up on an
+// error; safe in a signal handler.
+void WriteAll(int fd, const char* data, size_t length);
 
 }  // namespace platform::terminal

@@ -261,12 +261,7 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
 // Straight to the terminal, past curses (which would hold the bytes back
 // until its next update).
 void TerminalFrontEnd::Impl::WriteDirect(const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  WriteAll(out, bytes.data(), bytes.size());
 }
 
 // Saves the terminal's title where it keeps a stack, then shows ours.
