@@ -60,3 +60,24 @@ need_packages() {
     exit 1
   fi
 }
+
+# build_in DIR LOG CMAKE-ARGS... [-- TARGET...]: configures DIR and builds it
+# (only the targets given, if any), with the output in DIR/LOG; on failure
+# shows the log's end and stops.
+build_in() {
+  local dir=$1 log=$1/$2 configure=() targets=()
+  shift 2
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    configure+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  mkdir -p "$dir"
+  if ! { cmake -S "$zavro_root" -B "$dir" "${configure[@]}" &&
+         cmake --build "$dir" -j"$(nproc)" ${targets[@]:+--target "${targets[@]}"}; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "The build failed; the whole log is in $log" >&2
+    exit 1
+  fi
+}
