@@ -188,6 +188,15 @@ void PrintCpu(const char* what, const Cpu& a, const Cpu& b) {
               100.0 * (b.stat - a.stat) / wall, 100.0 * (b.precise - a.precise) / wall);
 }
 
+// The program left to wait for `seconds`: its CPU and the bytes it wrote.
+void MeasureWaiting(Game& g, int seconds, const char* cpuWhat, const char* bytesWhat) {
+  Cpu a = Sample(g);
+  size_t bytes = g.PumpUntil(Clock::now() + std::chrono::seconds(seconds));
+  Cpu b = Sample(g);
+  PrintCpu(cpuWhat, a, b);
+  std::printf("%s: %zu\n", bytesWhat, bytes);
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
@@ -242,11 +251,8 @@ int main(int argc, char** argv) {
     std::printf("terminal peak memory (menu): %.1f MB\n", g.PeakMemoryMb());
 
     // Idle in the menu: nothing to do but wait for a key.
-    Cpu a = Sample(g);
-    size_t idleBytes = g.PumpUntil(Clock::now() + std::chrono::seconds(10));
-    Cpu b = Sample(g);
-    PrintCpu("terminal idle CPU (menu, 10 s)", a, b);
-    std::printf("terminal bytes written while idle (menu, 10 s): %zu\n", idleBytes);
+    MeasureWaiting(g, 10, "terminal idle CPU (menu, 10 s)",
+                   "terminal bytes written while idle (menu, 10 s)");
 
     // Key to screen: '1' toggles player 1; the change has arrived when the
     // new label's text has been read.
@@ -273,11 +279,8 @@ int main(int argc, char** argv) {
     g.Type("\r");
     g.WaitFor("Turn", 5);
     g.Quiet(100);
-    a = Sample(g);
-    size_t blinkBytes = g.PumpUntil(Clock::now() + std::chrono::seconds(10));
-    b = Sample(g);
-    PrintCpu("terminal human-turn CPU (cursor blinking, 10 s)", a, b);
-    std::printf("terminal bytes written while the cursor blinks (10 s): %zu\n", blinkBytes);
+    MeasureWaiting(g, 10, "terminal human-turn CPU (cursor blinking, 10 s)",
+                   "terminal bytes written while the cursor blinks (10 s)");
 
     // One cursor move. The move starts the blink afresh, so what comes in
     // the next 100 ms is the move alone.
@@ -298,11 +301,8 @@ int main(int argc, char** argv) {
     g.Resize(79, 25);
     g.WaitFor("needs a terminal", 5);
     g.Quiet(100);
-    a = Sample(g);
-    size_t pausedBytes = g.PumpUntil(Clock::now() + std::chrono::seconds(5));
-    b = Sample(g);
-    PrintCpu("terminal CPU while too small (human turn, 5 s)", a, b);
-    std::printf("terminal bytes written while too small (5 s): %zu\n", pausedBytes);
+    MeasureWaiting(g, 5, "terminal CPU while too small (human turn, 5 s)",
+                   "terminal bytes written while too small (5 s)");
     g.Resize(80, 25);
   }
 
