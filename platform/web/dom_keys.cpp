@@ -68,19 +68,9 @@ std::optional<int> Numbered(std::string_view code, std::string_view prefix) {
 // key's value is a name ("Enter", "Dead") or several characters.
 std::optional<char32_t> OneCharacter(std::string_view s) {
   if (s.empty()) return std::nullopt;
-  auto b = static_cast<unsigned char>(s[0]);
-  size_t len = b < 0x80             ? 1
-               : (b & 0xE0) == 0xC0 ? 2
-               : (b & 0xF0) == 0xE0 ? 3
-               : (b & 0xF8) == 0xF0 ? 4
-                                    : 0;
-  if (len == 0 || s.size() != len) return std::nullopt;
-  char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (size_t i = 1; i < len; ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (c & 0x3F);
-  }
+  size_t used = 0;
+  std::optional<char32_t> cp = window::NextCodePoint(s, used);
+  if (used != s.size()) return std::nullopt;
   return cp;
 }
 

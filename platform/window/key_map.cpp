@@ -88,35 +88,13 @@ bool IsCloseChord(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
 
 std::vector<uint8_t> Cp437FromUtf8(std::string_view text) {
   std::vector<uint8_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto b = static_cast<unsigned char>(text[i]);
-    size_t extra;
-    char32_t cp;
-    if (b < 0x80) {
-      extra = 0, cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1, cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, cp = b & 0x07;
-    } else {
-      ++i;  // a stray byte types nothing
-      continue;
-    }
-    size_t k = 1;
-    for (; k <= extra && i + k < text.size(); ++k) {
-      auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    i += k;
-    if (k <= extra) continue;  // cut short: nothing
-    if (cp >= 0x20 && cp < 0x7F) {
-      out.push_back(static_cast<uint8_t>(cp));
-    } else if (cp >= 0x80) {
-      if (auto code = Cp437FromUnicode(cp)) out.push_back(*code);
+  for (size_t i = 0; i < text.size();) {
+    std::optional<char32_t> cp = NextCodePoint(text, i);
+    if (!cp) continue;  // a stray byte or a broken sequence types nothing
+    if (*cp >= 0x20 && *cp < 0x7F) {
+      out.push_back(static_cast<uint8_t>(*cp));
+    } else if (*cp >= 0x80) {
+      if (auto code = Cp437FromUnicode(*cp)) out.push_back(*code);
     }
   }
   return out;
