@@ -1,6 +1,7 @@
 #include "platform/window/window_frontend.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +65,45 @@ void StopAnsweringHangup() {
   for (int sig : {SIGHUP, SIGQUIT}) signal(sig, SIG_IGN);
   answeringHangup = false;
 }
+
+// Showing the window, SDL waits for the window manager to map it in a read
+// of the X connection that nothing but the map (or a lost connection) ends.
+// A window manager that never maps it (one still starting, or a stuck one)
+// would leave the program deaf to every close request; until the window is
+// shown, a close signal therefore ends the program at once, with the status
+// of any close request. Nothing has been shown yet, so nothing is lost.
+void EndAtOnce(int) { _exit(0); }
+
+class CloseSignalsEndAtOnce {
+ public:
+  CloseSignalsEndAtOnce() {
+    for (int i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], nullptr, &old_[i]);
+      // Only where a close request is answered (SDL's handler); the
+      // defaults and an inherited "ignore" stay as they are.
+      if (old_[i].sa_handler == SIG_DFL || old_[i].sa_handler == SIG_IGN) continue;
+      struct sigaction act {};
+      act.sa_handler = EndAtOnce;
+      sigemptyset(&act.sa_mask);
+      sigaction(kSignals[i], &act, nullptr);
+      replaced_[i] = true;
+    }
+  }
+  ~CloseSignalsEndAtOnce() {
+    for (int i = 0; i < kCount; ++i) {
+      if (replaced_[i]) sigaction(kSignals[i], &old_[i], nullptr);
+    }
+  }
+  CloseSignalsEndAtOnce(const CloseSignalsEndAtOnce&) = delete;
+  CloseSignalsEndAtOnce& operator=(const CloseSignalsEndAtOnce&) = delete;
+
+ private:
+  // SIGHUP and SIGQUIT raise SIGTERM (above).
+  static constexpr int kCount = 2;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM};
+  struct sigaction old_[kCount] {};
+  bool replaced_[kCount] = {};
+};
 
 void QuitSdl() {
   StopAnsweringHangup();
@@ -247,7 +287,14 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
     RenderScreen(kVgaGlyphs, screen, blinkOn, picture_);
     drawn_ = screen;
     drawnCursor_ = cursor;
-    SDL_ShowWindow(window_);
+    {
+      CloseSignalsEndAtOnce whileShowing;
+      // A close signal that came before is queued as a quit event: it ends
+      // the program at the next wait, and the window need not show at all.
+      SDL_PumpEvents();
+      if (SDL_HasEvent(SDL_QUIT)) return;
+      SDL_ShowWindow(window_);
+    }
     shown_ = true;
     DrawAll();
     if (logFirstFrame_) {

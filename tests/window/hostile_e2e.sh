@@ -5,13 +5,14 @@
 # server through the harness of e2e.sh (sourced, not copied) and reads the
 # window back from screenshots.
 #
-#   hostile_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE PLAUSIBLE
+#   hostile_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE PLAUSIBLE STUCK_WM
 #
 # PLAUSIBLE is zavro-window-plausible: whether a screenshot shows a screen
-# the game can show at some moment, whatever keys it has had.
+# the game can show at some moment, whatever keys it has had. STUCK_WM is
+# zavro-x-stuck-wm, a window manager that maps no window.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-plausible_tool=$6
+plausible_tool=$6 stuck_wm=$7
 
 # The harness: everything of e2e.sh before its cases.
 # shellcheck source=/dev/null
@@ -326,17 +327,20 @@ case "$case_name" in
     # at any time and never reaches the game: at "Press any key." it goes
     # on waiting.
     start_x 1920x1080
-    XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/wm.log" &
+    # The window manager must have finished starting before the window
+    # maps: one that has taken the requests to map windows but is still
+    # starting loses them (see close_while_the_window_manager_holds_the_map).
+    # Openbox runs its --startup command once it has. On a loaded machine it
+    # can take a while.
+    XDG_CONFIG_HOME="$work" openbox --sm-disable --startup "touch '$work/wm.ready'" \
+      >"$work/wm.log" 2>&1 &
     wm_pid=$!
     trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-    # The window manager must be in charge before the window maps; on a
-    # loaded machine it can take a while to start.
     for _ in $(seq 400); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      [ -e "$work/wm.ready" ] && break
       sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-      { cat "$work/wm.log" >&2; fail "openbox did not start"; }
+    [ -e "$work/wm.ready" ] || { cat "$work/wm.log" >&2; fail "openbox did not start"; }
     window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
     wait_size() {
       local deadline=$((SECONDS + 5))
@@ -368,6 +372,55 @@ case "$case_name" in
     wait_screen "$(expected $ENTER "${moves_codes[@]}" 32)"
     keys Escape Escape
     expect_exit 0
+    ;;
+
+  close_while_the_window_manager_holds_the_map)
+    # A window manager that never maps the window (one still starting, or a
+    # stuck one): SDL waits for the map, and every close signal must still
+    # end the program at once with status 0; the display closing ends it
+    # with status 1 and says so.
+    start_x
+    "$stuck_wm" >"$work/wm.ready" 2>"$work/wm.log" &
+    wm_pid=$!
+    trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 200); do
+      [ -s "$work/wm.ready" ] && break
+      sleep 0.05
+    done
+    [ -s "$work/wm.ready" ] || { cat "$work/wm.log" >&2; fail "the stuck window manager did not start"; }
+    # held: starts the program and waits until its window exists, titled,
+    # and is not mapped: it is showing the window and waits for the map.
+    held() {
+      env --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
+      app_pid=$!
+      wid=$(timeout 30 xdotool search --sync --name '^ZAVRO Othello$' | head -1) ||
+        fail "the program made no window titled \"ZAVRO Othello\""
+      sleep 0.3
+      alive "while its window waits for the map"
+      xwininfo -id "$wid" | grep -q 'Map State: IsUnMapped' || fail "a window manager that maps nothing mapped the window"
+    }
+    for sig in INT TERM HUP QUIT; do
+      held
+      kill -s "$sig" "$app_pid"
+      close_sent=$(now_ms)
+      exits_promptly 1000
+      echo "SIG$sig: ended $exit_ms ms after it"
+    done
+    held
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    deadline=$((SECONDS + 5))
+    while kill -0 "$app_pid" 2>/dev/null; do
+      [ $SECONDS -lt $deadline ] || fail "still running after the display closed"
+      sleep 0.02
+    done
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ $status -eq 1 ] || fail "exit status $status after the display closed, expected 1"
+    [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
+      fail "after the display closed the program said: $(cat "$work/stderr")"
     ;;
 
   close_in_suspension)
