@@ -62,7 +62,7 @@ trap cleanup EXIT
 # start_x DEPTH: a private X server of 1024 x 768 at this depth.
 start_x() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     grep -q '^[0-9]' "$work/display" 2>/dev/null && break

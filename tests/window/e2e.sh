@@ -38,10 +38,13 @@ fail() {
   exit 1
 }
 
-# An X server of our own on a display number it picks itself.
+# An X server of our own on a display number it picks itself. -noreset:
+# by default the server resets when its last client goes, and refuses the
+# connections that come meanwhile, as the next program's or xdotool's would
+# (seen under load between two runs of the program on the same server).
 # start_x [SCREEN_SIZE [DEPTH]]
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x${2:-24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x${2:-24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
