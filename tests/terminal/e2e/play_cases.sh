@@ -217,15 +217,8 @@ zp_expect_no_block() {
 
 # ---- 1. A whole game, human against human ----
 
-# Seen once "  GAME  OVER  " shows: whether row 13 was still blank then.
-zp_game_over_seen() {
-  local text
-  text=$(zt_text)
-  grep -q '║   GAME  OVER   ║$' <<<"$(sed -n 12p <<<"$text")" || return 1
-  zp_result_pending=0
-  grep -Eq '║ {16}║$' <<<"$(sed -n 13p <<<"$text")" && zp_result_pending=1
-  return 0
-}
+# Whether row 12 shows "  GAME  OVER  ".
+zp_game_over_shown() { grep -q '║   GAME  OVER   ║$' <<<"$(zt_row 12)"; }
 
 # Both players take the first legal square in row-major order: 60 moves, four
 # passes of player 1 with "Press any key.", and a full board that player 2
@@ -239,16 +232,23 @@ case_full_game() {
   local -a zp_f
   zp_fields "$last"
   [ "${zp_f[3]}" = "  GAME  OVER  " ] || zt_fail "the script does not end the game"
+  # GAME OVER shows for a second before the result does. A capture shows
+  # the screen as it was at some moment while it ran, so GAME OVER came
+  # after the start of the last capture without it, and the result before
+  # the end of the first with it: the pause was at most the time between
+  # those two, however slow the captures are on a loaded machine.
+  local no_game_over_at at deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
+  no_game_over_at=$(zt_now_ms)
   # shellcheck disable=SC2086
   zt_keys ${zp_f[0]}
-  zt_poll "GAME OVER" zp_game_over_seen
-  local seen
-  seen=$(zt_now_ms)
+  while at=$(zt_now_ms) && ! zp_game_over_shown; do
+    no_game_over_at=$at
+    [ "$at" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: GAME OVER"
+    sleep 0.05
+  done
   zp_wait_step "$last"
-  if [ "$zp_result_pending" = 1 ]; then
-    local waited=$(($(zt_now_ms) - seen))
-    [ "$waited" -ge 800 ] || zt_fail "the result came $waited ms after GAME OVER, not a second"
-  fi
+  local at_most=$(($(zt_now_ms) - no_game_over_at))
+  [ "$at_most" -ge 900 ] || zt_fail "the result came at most $at_most ms after GAME OVER, not a second"
   zt_expect_style 12 55 14 '2:0:' "GAME OVER"
   zt_expect_style 13 55 14 '10:0:' "the result"
   zp_wait_panel idle
