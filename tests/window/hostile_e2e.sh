@@ -342,10 +342,19 @@ case "$case_name" in
     done
     [ -e "$work/wm.ready" ] || { cat "$work/wm.log" >&2; fail "openbox did not start"; }
     window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+    # The window manager's own view of which window has the keyboard.
+    active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+    # wait_size SIZE WHEN: until the window is SIZE and the window manager
+    # has given it the keyboard, which it may do after the resize: keys typed
+    # before would go nowhere (seen on a heavily loaded machine).
     wait_size() {
-      local deadline=$((SECONDS + 5))
+      local deadline=$((SECONDS + 5)) a
       until [ "$(window_size)" = "$1" ]; do
         [ $SECONDS -lt $deadline ] || fail "the window is $(window_size), not $1 $2"
+        sleep 0.05
+      done
+      until a=$(active) && [ -n "$a" ] && [ $((a)) -eq "$wid" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window manager has not given the window the keyboard $2 (active: ${a:-none})"
         sleep 0.05
       done
     }
