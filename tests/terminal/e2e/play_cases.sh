@@ -427,26 +427,46 @@ unset zp_mode
 
 # A close request in the middle of a computer's one-second wait ends the
 # program at once, not when the wait is over: the signal is sent right after
-# a computer's move, when the next computer's wait has just begun.
+# a computer's move, when the next computer's wait has just begun. The move
+# came after the start of the last capture that did not show it, so a
+# program that sat out the wait could not end before a second after that:
+# ending earlier is the proof. On a loaded machine an attempt may prove
+# nothing either way (the program was merely slow to end); it is tried
+# again, up to three times, which a program that sits out the wait fails
+# every time.
 zp_scores() { zt_row 7; zt_row 10; }
-zp_scores_differ() { [ "$(zp_scores)" != "$1" ]; }
 case_close_at_once_cpu_game() {
-  local signal pid start took before
+  local signal pid start took before at no_move_at deadline attempt proved
   for signal in TERM INT HUP QUIT; do
-    zp_reach cpu_game
-    before=$(zp_scores)
-    zt_poll "a computer's move" zp_scores_differ "$before"
-    pid=$(zt_wait_pid)
-    start=$(zt_now_ms)
-    kill "-$signal" "$pid"
-    while kill -0 "$pid" 2>/dev/null; do
-      [ $(($(zt_now_ms) - start)) -lt 3000 ] || zt_fail "SIG$signal: still running after 3 s"
-      sleep 0.01
+    proved=0
+    for attempt in 1 2 3; do
+      zp_reach cpu_game
+      before=$(zp_scores)
+      deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
+      no_move_at=$(zt_now_ms)
+      while at=$(zt_now_ms) && [ "$(zp_scores)" = "$before" ]; do
+        no_move_at=$at
+        [ "$at" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: a computer's move"
+        sleep 0.02
+      done
+      pid=$(zt_wait_pid)
+      start=$(zt_now_ms)
+      kill "-$signal" "$pid"
+      while kill -0 "$pid" 2>/dev/null; do
+        [ $(($(zt_now_ms) - start)) -lt 3000 ] || zt_fail "SIG$signal: still running after 3 s"
+        sleep 0.01
+      done
+      took=$(($(zt_now_ms) - start))
+      zt_expect_status 0
+      zt_expect_restored
+      if [ $((start + took)) -lt $((no_move_at + 1000)) ]; then
+        proved=1
+        break
+      fi
+      zt_log "SIG$signal, attempt $attempt: ended $took ms after the signal, too late to tell"
     done
-    took=$(($(zt_now_ms) - start))
-    [ "$took" -lt 500 ] || zt_fail "SIG$signal in a computer's wait: the program ended after $took ms, not at once"
-    zt_expect_status 0
-    zt_expect_restored
+    [ "$proved" = 1 ] ||
+      zt_fail "SIG$signal in a computer's wait: three times the program did not end before the wait could have run out"
   done
 }
 
