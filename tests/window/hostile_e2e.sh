@@ -66,6 +66,45 @@ exits_promptly() {
   echo "ended $exit_ms ms after the close request"
 }
 
+# start_wm NAME COMMAND...: a window manager for the rest of the case. It
+# must create $work/wm.ready once it is in charge; on a loaded machine that
+# can take a while.
+start_wm() {
+  local name=$1
+  shift
+  "$@" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+  for _ in $(seq 400); do
+    [ -e "$work/wm.ready" ] && return
+    sleep 0.05
+  done
+  cat "$work/wm.log" >&2
+  fail "$name did not start"
+}
+
+# end_server: the X server ends, as when the desktop session does.
+end_server() {
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+
+# ends_for_the_lost_display WHAT: the program ends within 5 s of losing its
+# display, with status 1 and its own words for it.
+ends_for_the_lost_display() {
+  local deadline=$((SECONDS + 5)) status=0
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "still running after $1"
+    sleep 0.02
+  done
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ $status -eq 1 ] || fail "exit status $status after $1, expected 1"
+  [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
+    fail "after $1 the program said: $(cat "$work/stderr")"
+}
+
 # The start-up menu as the scripted front end draws it: the frame that
 # every later screen keeps.
 reference=""
@@ -303,21 +342,9 @@ case "$case_name" in
       if [ $how = windowkill ]; then
         xdotool windowkill "$wid"
       else
-        kill "$xvfb_pid"
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
+        end_server
       fi
-      deadline=$((SECONDS + 5))
-      while kill -0 "$app_pid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "still running after the display closed ($how)"
-        sleep 0.02
-      done
-      status=0
-      wait "$app_pid" || status=$?
-      app_pid=""
-      [ $status -eq 1 ] || fail "exit status $status after $how, expected 1"
-      [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
-        fail "after $how the program said: $(cat "$work/stderr")"
+      ends_for_the_lost_display "the display closed ($how)"
     done
     ;;
 
@@ -332,15 +359,7 @@ case "$case_name" in
     # starting loses them (see close_while_the_window_manager_holds_the_map).
     # Openbox runs its --startup command once it has. On a loaded machine it
     # can take a while.
-    XDG_CONFIG_HOME="$work" openbox --sm-disable --startup "touch '$work/wm.ready'" \
-      >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-    for _ in $(seq 400); do
-      [ -e "$work/wm.ready" ] && break
-      sleep 0.05
-    done
-    [ -e "$work/wm.ready" ] || { cat "$work/wm.log" >&2; fail "openbox did not start"; }
+    start_wm openbox env XDG_CONFIG_HOME="$work" openbox --sm-disable --startup "touch '$work/wm.ready'"
     window_size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
     # The window manager's own view of which window has the keyboard.
     active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
@@ -389,14 +408,7 @@ case "$case_name" in
     # end the program at once with status 0; the display closing ends it
     # with status 1 and says so.
     start_x
-    "$stuck_wm" >"$work/wm.ready" 2>"$work/wm.log" &
-    wm_pid=$!
-    trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-    for _ in $(seq 200); do
-      [ -s "$work/wm.ready" ] && break
-      sleep 0.05
-    done
-    [ -s "$work/wm.ready" ] || { cat "$work/wm.log" >&2; fail "the stuck window manager did not start"; }
+    start_wm "the stuck window manager" "$stuck_wm" "$work/wm.ready"
     # held: starts the program and waits until its window exists, titled,
     # and is not mapped: it is showing the window and waits for the map.
     held() {
@@ -416,20 +428,8 @@ case "$case_name" in
       echo "SIG$sig: ended $exit_ms ms after it"
     done
     held
-    kill "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-    deadline=$((SECONDS + 5))
-    while kill -0 "$app_pid" 2>/dev/null; do
-      [ $SECONDS -lt $deadline ] || fail "still running after the display closed"
-      sleep 0.02
-    done
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ $status -eq 1 ] || fail "exit status $status after the display closed, expected 1"
-    [ "$(cat "$work/stderr")" = "zavro-othello: the display closed" ] ||
-      fail "after the display closed the program said: $(cat "$work/stderr")"
+    end_server
+    ends_for_the_lost_display "the display closed"
     ;;
 
   close_in_suspension)
