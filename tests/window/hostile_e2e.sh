@@ -66,6 +66,40 @@ exits_promptly() {
   echo "ended $exit_ms ms after the close request"
 }
 
+# close_in_a_computers_wait COMMAND...: a game between two computers, and
+# right after a computer's move COMMAND asks the program to close (setting
+# close_sent). The move came after the start of the last screenshot that
+# still showed the board before it, so a program that sat out the next
+# computer's one-second wait could not end before a second after that:
+# ending earlier proves that the request ended the wait. On a loaded machine
+# an attempt may prove nothing either way; it is tried again, up to three
+# times, which a program that sits out the wait fails every time.
+close_in_a_computers_wait() {
+  local attempt first at no_move_at deadline
+  for attempt in 1 2 3; do
+    start_app
+    keys 1 2 Return
+    no_move_at=$(now_ms)
+    wait_plausible "a game between two computers" both_computers
+    first=$(seen board) deadline=$((SECONDS + 10))
+    while :; do
+      at=$(now_ms)
+      if plausible_now; then
+        [ "$(seen board)" != "$first" ] && break
+        no_move_at=$at
+      fi
+      [ $SECONDS -lt $deadline ] || fail "the window never showed a computer's move"
+      sleep 0.05
+    done
+    [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
+    "$@"
+    exits_promptly 3000
+    [ $((close_sent + exit_ms)) -lt $((no_move_at + 1000)) ] && return
+    echo "attempt $attempt: ended $exit_ms ms after the request, too late to tell"
+  done
+  fail "three times the program did not end before the computer's wait could have run out"
+}
+
 # start_wm NAME COMMAND...: a window manager for the rest of the case. It
 # must create $work/wm.ready once it is in charge; on a loaded machine that
 # can take a while.
@@ -295,39 +329,31 @@ case "$case_name" in
     # Between two computers: the request ends the computer's one-second
     # wait, and the game sees it straight after that move. With Alt+F4 the
     # Alt press ends one wait by itself, so a program that let the close
-    # wait out a wait would take a whole second.
+    # wait out a wait would take a whole second after it.
     start_x
-    start_app
     make_reference
-    keys 1 2 Return
-    wait_plausible "a game between two computers" both_computers
-    # A move made: the game plays on its own, and the close comes during
-    # the wait before the next one.
-    first=$(seen board)
-    board_changed() { [ "$(seen board)" != "$first" ]; }
-    wait_plausible "a computer's move" board_changed
-    [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
     if [ "$case_name" = alt_f4_while_computer_waits ]; then
-      close_sent=$(now_ms)
-      xdotool key alt+F4
+      alt_f4() {
+        close_sent=$(now_ms)
+        xdotool key alt+F4
+      }
+      close_in_a_computers_wait alt_f4
     else
-      close
+      close_in_a_computers_wait close
     fi
-    exits_promptly 600
     ;;
 
   signals_in_a_computer_game)
     # SIGHUP, SIGQUIT, SIGINT and SIGTERM are close requests: status 0 at
-    # once, the computer's move in progress or not.
+    # once, in the middle of a computer's wait.
     start_x
     make_reference
-    for sig in HUP QUIT INT TERM; do
-      start_app
-      keys 1 2 Return
-      wait_plausible "a game between two computers" both_computers
-      kill -s "$sig" "$app_pid"
+    signal() {
+      kill -s "$1" "$app_pid"
       close_sent=$(now_ms)
-      exits_promptly 600
+    }
+    for sig in HUP QUIT INT TERM; do
+      close_in_a_computers_wait signal "$sig"
       echo "SIG$sig: ended $exit_ms ms after it"
     done
     ;;
