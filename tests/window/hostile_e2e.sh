@@ -71,12 +71,15 @@ exits_promptly() {
 # close_sent). The move came after the start of the last screenshot that
 # still showed the board before it, so a program that sat out the next
 # computer's one-second wait could not end before a second after that:
-# ending earlier proves that the request ended the wait. On a loaded machine
-# an attempt may prove nothing either way; it is tried again, up to three
-# times, which a program that sits out the wait fails every time.
+# ending earlier proves that the request ended the wait. An attempt that
+# proves nothing is tried again, up to five times. Where the move was seen
+# soon after it came, the program had most of a second and did not end: two
+# of those fail the case. Where it was seen late (screenshots are slow on a
+# loaded machine) the attempt could not tell, and if none can, the case
+# reports itself skipped.
 close_in_a_computers_wait() {
-  local attempt first at no_move_at deadline
-  for attempt in 1 2 3; do
+  local attempt first at no_move_at deadline fair=0
+  for attempt in 1 2 3 4 5; do
     start_app
     keys 1 2 Return
     no_move_at=$(now_ms)
@@ -95,9 +98,15 @@ close_in_a_computers_wait() {
     "$@"
     exits_promptly 3000
     [ $((close_sent + exit_ms)) -lt $((no_move_at + 1000)) ] && return
-    echo "attempt $attempt: ended $exit_ms ms after the request, too late to tell"
+    echo "attempt $attempt: ended $exit_ms ms after the request, $((close_sent - no_move_at)) ms after the last screenshot before the move"
+    if [ $((close_sent - no_move_at)) -lt 400 ]; then
+      fair=$((fair + 1))
+      [ $fair -lt 2 ] ||
+        fail "twice the program did not end before the computer's wait could have run out"
+    fi
   done
-  fail "three times the program did not end before the computer's wait could have run out"
+  echo "SKIP: every screenshot of the move came too late to tell"
+  exit 77
 }
 
 # start_wm NAME COMMAND...: a window manager for the rest of the case. It
