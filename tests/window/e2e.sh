@@ -58,12 +58,18 @@ start_x() {
   fail "Xvfb did not start"
 }
 
-# start_app [ARGS...]: the program with these arguments. A background job
-# of a script starts with SIGINT and SIGQUIT ignored; the program gets them
-# as a desktop would start it.
-start_app() {
+# launch_app [ARGS...]: the program with these arguments, in the
+# background. A background job of a script starts with SIGINT and SIGQUIT
+# ignored; the program gets them as a desktop would start it.
+launch_app() {
   env --default-signal=INT,QUIT "$exe" "$@" 2>"$work/stderr" &
   app_pid=$!
+}
+
+# start_app [ARGS...]: the program, once its window shows and has the
+# keyboard.
+start_app() {
+  launch_app "$@"
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
     { cat "$work/stderr" >&2; fail "no window titled \"ZAVRO Othello\" appeared"; }
   # No window manager: give the window the keyboard ourselves.

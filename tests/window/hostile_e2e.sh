@@ -17,7 +17,7 @@ plausible_tool=$6 stuck_wm=$7
 # The harness: everything of e2e.sh before its cases.
 # shellcheck source=/dev/null
 source <(sed '/^case "\$case_name" in$/,$d' "$here/e2e.sh") "$@"
-for f in start_x start_app shot wait_screen expected keys expect_exit fail cleanup; do
+for f in start_x launch_app start_app shot wait_screen expected keys expect_exit fail cleanup; do
   declare -F "$f" >/dev/null || {
     echo "e2e.sh no longer defines $f" >&2
     exit 1
@@ -78,22 +78,16 @@ exits_promptly() {
 # loaded machine) the attempt could not tell, and if none can, the case
 # reports itself skipped.
 close_in_a_computers_wait() {
-  local attempt first at no_move_at deadline fair=0
+  local attempt first no_move_at fair=0
+  board_changed() { [ "$(seen board)" != "$first" ]; }
   for attempt in 1 2 3 4 5; do
     start_app
     keys 1 2 Return
-    no_move_at=$(now_ms)
+    missed_at=$(now_ms)
     wait_plausible "a game between two computers" both_computers
-    first=$(seen board) deadline=$((SECONDS + 10))
-    while :; do
-      at=$(now_ms)
-      if plausible_now; then
-        [ "$(seen board)" != "$first" ] && break
-        no_move_at=$at
-      fi
-      [ $SECONDS -lt $deadline ] || fail "the window never showed a computer's move"
-      sleep 0.05
-    done
+    first=$(seen board)
+    wait_plausible "a computer's move" board_changed
+    no_move_at=$missed_at
     [[ "$(seen status1)" == '"Player '[12]' Turn "' ]] || fail "no computer's turn: $(seen status1)"
     "$@"
     exits_promptly 3000
@@ -107,6 +101,12 @@ close_in_a_computers_wait() {
   done
   echo "SKIP: every screenshot of the move came too late to tell"
   exit 77
+}
+
+# send_signal SIG: a close request as a signal, and its time.
+send_signal() {
+  kill -s "$1" "$app_pid"
+  close_sent=$(now_ms)
 }
 
 # start_wm NAME COMMAND...: a window manager for the rest of the case. It
@@ -171,9 +171,18 @@ plausible() {
 
 # wait_plausible DESCRIPTION CONDITION: until a screenshot shows a screen
 # the game can show and the shell function CONDITION holds (within 10 s).
+# The start of the last screenshot that showed a screen the game can show
+# without CONDITION is left in missed_at (unchanged when there was none):
+# what CONDITION waits for came after it.
+missed_at=0
 wait_plausible() {
-  local deadline=$((SECONDS + 10))
-  until plausible_now && "$2"; do
+  local deadline=$((SECONDS + 10)) at
+  while :; do
+    at=$(now_ms)
+    if plausible_now; then
+      "$2" && return
+      missed_at=$at
+    fi
     [ $SECONDS -lt $deadline ] ||
       fail "the window never showed $1 (last: $(cat "$work/plausible.out" "$work/plausible.err" | tr '\n' ' '))"
     sleep 0.05
@@ -357,12 +366,8 @@ case "$case_name" in
     # once, in the middle of a computer's wait.
     start_x
     make_reference
-    signal() {
-      kill -s "$1" "$app_pid"
-      close_sent=$(now_ms)
-    }
     for sig in HUP QUIT INT TERM; do
-      close_in_a_computers_wait signal "$sig"
+      close_in_a_computers_wait send_signal "$sig"
       echo "SIG$sig: ended $exit_ms ms after it"
     done
     ;;
@@ -447,8 +452,7 @@ case "$case_name" in
     # held: starts the program and waits until its window exists, titled,
     # and is not mapped: it is showing the window and waits for the map.
     held() {
-      env --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
-      app_pid=$!
+      launch_app
       wid=$(timeout 30 xdotool search --sync --name '^ZAVRO Othello$' | head -1) ||
         fail "the program made no window titled \"ZAVRO Othello\""
       sleep 0.3
@@ -457,8 +461,7 @@ case "$case_name" in
     }
     for sig in INT TERM HUP QUIT; do
       held
-      kill -s "$sig" "$app_pid"
-      close_sent=$(now_ms)
+      send_signal "$sig"
       exits_promptly 1000
       echo "SIG$sig: ended $exit_ms ms after it"
     done

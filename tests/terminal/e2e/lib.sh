@@ -158,11 +158,15 @@ zt_resize() { zt_tmux resize-window -t zt -x "$1" -y "$2"; }
 zt_now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # zt_poll WHAT COMMAND...: runs COMMAND until it succeeds or time is up.
+# The start of the last try that failed is left in zt_missed_at (unchanged
+# when the first try succeeds): what COMMAND waits for came after it.
+zt_missed_at=0
 zt_poll() {
-  local what=$1
+  local what=$1 at
   shift
   local deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
-  until "$@"; do
+  until at=$(zt_now_ms) && "$@"; do
+    zt_missed_at=$at
     [ "$(zt_now_ms)" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: $what"
     sleep 0.05
   done

@@ -237,15 +237,11 @@ case_full_game() {
   # after the start of the last capture without it, and the result before
   # the end of the first with it: the pause was at most the time between
   # those two, however slow the captures are on a loaded machine.
-  local no_game_over_at at deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
-  no_game_over_at=$(zt_now_ms)
+  zt_missed_at=$(zt_now_ms)
   # shellcheck disable=SC2086
   zt_keys ${zp_f[0]}
-  while at=$(zt_now_ms) && ! zp_game_over_shown; do
-    no_game_over_at=$at
-    [ "$at" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: GAME OVER"
-    sleep 0.05
-  done
+  zt_poll "GAME OVER" zp_game_over_shown
+  local no_game_over_at=$zt_missed_at
   zp_wait_step "$last"
   local at_most=$(($(zt_now_ms) - no_game_over_at))
   [ "$at_most" -ge 900 ] || zt_fail "the result came at most $at_most ms after GAME OVER, not a second"
@@ -435,20 +431,17 @@ unset zp_mode
 # again, up to three times, which a program that sits out the wait fails
 # every time.
 zp_scores() { zt_row 7; zt_row 10; }
+zp_scores_differ() { [ "$(zp_scores)" != "$1" ]; }
 case_close_at_once_cpu_game() {
-  local signal pid start took before at no_move_at deadline attempt proved
+  local signal pid start took before no_move_at attempt proved
   for signal in TERM INT HUP QUIT; do
     proved=0
     for attempt in 1 2 3; do
       zp_reach cpu_game
+      zt_missed_at=$(zt_now_ms)
       before=$(zp_scores)
-      deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
-      no_move_at=$(zt_now_ms)
-      while at=$(zt_now_ms) && [ "$(zp_scores)" = "$before" ]; do
-        no_move_at=$at
-        [ "$at" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: a computer's move"
-        sleep 0.02
-      done
+      zt_poll "a computer's move" zp_scores_differ "$before"
+      no_move_at=$zt_missed_at
       pid=$(zt_wait_pid)
       start=$(zt_now_ms)
       kill "-$signal" "$pid"
