@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/text_renderer.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/text_renderer.h"
+#include "platform/kit/vga_font.h"
 
 namespace {
 
 constexpr int kCellsWide = 4;
 constexpr int kCellsHigh = 2;
 constexpr int kScale = 2;
-constexpr int kWidth = kCellsWide * window::kGlyphWidth * kScale;    // 64
-constexpr int kHeight = kCellsHigh * window::kGlyphHeight * kScale;  // 64
+constexpr int kWidth = kCellsWide * kit::kGlyphWidth * kScale;    // 64
+constexpr int kHeight = kCellsHigh * kit::kGlyphHeight * kScale;  // 64
 
 void PutBigEndian(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
@@ -44,16 +44,16 @@ int main(int argc, char** argv) {
       {{186, 2, 0}, {2, 15, 0}, {1, 7, 0}, {186, 2, 0}},
       {{186, 2, 0}, {1, 7, 0}, {2, 15, 0}, {186, 2, 0}},
   };
-  window::Picture picture;
+  kit::Picture picture;
   for (int r = 0; r < kCellsHigh; ++r)
     for (int c = 0; c < kCellsWide; ++c)
-      window::RenderCell(window::kVgaGlyphs, cells[r][c], r, c, nullptr, picture);
+      kit::RenderCell(kit::kVgaGlyphs, cells[r][c], r, c, nullptr, picture);
 
   std::vector<unsigned char> raw;  // filter byte 0, then RGB, per row
   for (int y = 0; y < kHeight; ++y) {
     raw.push_back(0);
     for (int x = 0; x < kWidth; ++x) {
-      const platform::Rgb& rgb = platform::kPalette[picture.At(x / kScale, y / kScale)];
+      const palette::Rgb& rgb = palette::kRgb[picture.At(x / kScale, y / kScale)];
       raw.insert(raw.end(), {rgb.r, rgb.g, rgb.b});
     }
   }

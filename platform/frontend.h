@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/kit/palette.h"
+
 namespace platform {
 
 using Clock = std::chrono::steady_clock;
@@ -25,32 +27,11 @@ constexpr int kCols = 80;
 constexpr std::chrono::milliseconds kBlinkHalfPeriod{250};
 
 struct Cell {
-  uint8_t ch = ' ';  // code page 437
-  uint8_t fg = 7;    // palette index 0..15
-  uint8_t bg = 0;
+  uint8_t ch = ' ';                  // code page 437
+  uint8_t fg = palette::kLightGrey;  // palette index 0..15
+  uint8_t bg = palette::kBlack;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
-
-// The standard 16-colour text palette.
-struct Rgb {
-  uint8_t r, g, b;
-};
-constexpr std::array<Rgb, 16> kPalette = {{{0, 0, 0},
-                                           {0, 0, 170},
-                                           {0, 170, 0},
-                                           {0, 170, 170},
-                                           {170, 0, 0},
-                                           {170, 0, 170},
-                                           {170, 85, 0},
-                                           {170, 170, 170},
-                                           {85, 85, 85},
-                                           {85, 85, 255},
-                                           {85, 255, 85},
-                                           {85, 255, 255},
-                                           {255, 85, 85},
-                                           {255, 85, 255},
-                                           {255, 255, 85},
-                                           {255, 255, 255}}};
 
 struct TextScreen {
   // cells[row][col], both 0-based here (screen row 1 is cells[0]).

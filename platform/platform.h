@@ -39,7 +39,8 @@ void PrintTwoDigits(int value);
 void SetTitle(std::string_view text);
 
 // Removes and returns the oldest key code (a release is the negative of its
-// press), or 0 when none is waiting.
+// press), or 0 when none is waiting. The codes and their names are in
+// platform/kit/keys.h.
 int32_t KeyHit();
 void ClearKeys();
 

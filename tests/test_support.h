@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +11,15 @@
 #include "flow/flow.h"
 #include "game/records.h"
 #include "platform/frontend.h"
+#include "platform/kit/cp437.h"
+#include "platform/kit/keys.h"
+#include "platform/kit/utf8.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted_frontend.h"
 
 namespace testing_support {
 
-constexpr int kUp = 18432, kDown = 20480, kLeft = 19200, kRight = 19712;
-constexpr int kEnter = 13, kEsc = 27;
+using keys::kDown, keys::kEnter, keys::kEsc, keys::kLeft, keys::kRight, keys::kUp;
 
 // Runs the whole program until it ends or until its script has run out and
 // it waits for a key. Returns true when the program itself ended. The
@@ -72,31 +75,14 @@ struct WriteRecorder {
   WriteRecorder& operator=(const WriteRecorder&) = delete;
 };
 
-// Code page 437 codes for a UTF-8 text made of ASCII and the glyphs the game
-// draws: box drawing, the two smiling faces and the small dot. Any other
-// character becomes '?'.
+// Code page 437 codes for a UTF-8 text; a character the code page does not
+// have becomes '?'.
 inline std::string Cp437(std::string_view utf8) {
-  struct Glyph {
-    char32_t unicode;
-    unsigned char code;
-  };
-  static constexpr Glyph kGlyphs[] = {
-      {0x263A, 1},   {0x263B, 2},   {0x2502, 179}, {0x2562, 182}, {0x2551, 186}, {0x2557, 187},
-      {0x255D, 188}, {0x2500, 196}, {0x253C, 197}, {0x255F, 199}, {0x255A, 200}, {0x2554, 201},
-      {0x2550, 205}, {0x256C, 206}, {0x2567, 207}, {0x2564, 209}, {0x2219, 249}};
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += static_cast<size_t>(extra) + 1;
-    char code = '?';
-    if (cp < 0x80) code = static_cast<char>(cp);
-    for (const Glyph& g : kGlyphs)
-      if (g.unicode == cp) code = static_cast<char>(g.code);
-    out += code;
+    std::optional<char32_t> cp = kit::NextCodePoint(utf8, i);
+    std::optional<uint8_t> code = cp ? kit::Cp437FromUnicode(*cp) : std::nullopt;
+    out += code ? static_cast<char>(*code) : '?';
   }
   return out;
 }

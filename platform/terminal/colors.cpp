@@ -25,7 +25,7 @@ CursesColor MapColor(int paletteIndex, ColorMode mode) {
   int i = paletteIndex & 15;
   switch (mode) {
     case ColorMode::Direct: {
-      const Rgb& c = kPalette[static_cast<size_t>(i)];
+      const palette::Rgb& c = palette::kRgb[static_cast<size_t>(i)];
       int value = (c.r << 16) | (c.g << 8) | c.b;
       // Terminal descriptions take numbers below 8, 16 or even 256 for the
       // indexed colours. Black and blue are the only palette colours down

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
+#include "platform/kit/cp437.h"
 
 namespace platform::terminal {
 
@@ -93,7 +93,9 @@ int32_t CharacterCode(uint32_t ch) {
   if (ch == '\r' || ch == '\n') return 13;
   if (ch == 127) return 8;                        // the Backspace key of most terminals
   if (ch < 128) return static_cast<int32_t>(ch);  // 0 stays 0: no code
-  if (auto code = UnicodeToCp437High(static_cast<char32_t>(ch))) return *code;
+  // The upper half only: 1-31 are the control codes.
+  if (auto code = kit::Cp437FromUnicode(static_cast<char32_t>(ch)); code && *code >= 128)
+    return *code;
   return 0;
 }
 

@@ -17,8 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kit/cp437.h"
 #include "platform/terminal/colors.h"
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/signals.h"
@@ -216,7 +217,7 @@ void TerminalFrontEnd::Impl::SetUpColors() {
   colorMode = ChooseColorMode(caps);
   if (colorMode == ColorMode::Redefined) {
     for (int i = 0; i < 16; ++i) {
-      const Rgb& c = kPalette[static_cast<size_t>(i)];
+      const palette::Rgb& c = palette::kRgb[static_cast<size_t>(i)];
       if (init_extended_color(kFirstOwnColor + i, ToCursesLevel(c.r), ToCursesLevel(c.g),
                               ToCursesLevel(c.b)) == ERR) {
         colorMode = ColorMode::Sixteen;
@@ -231,7 +232,7 @@ void TerminalFrontEnd::Impl::SetUpColors() {
 void TerminalFrontEnd::Impl::SetUpGlyphs() {
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs[static_cast<size_t>(code)];
-    char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
+    char32_t u = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
     if (LocaleShows(u)) {
       g = {static_cast<wchar_t>(u), A_NORMAL};
       continue;
@@ -507,7 +508,7 @@ void TerminalFrontEnd::SetTitle(std::string_view title) {
   for (unsigned char code : title) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
-    char32_t u = Cp437ToUnicode(code);
+    char32_t u = kit::Cp437ToUnicode(code);
     size_t n = static_cast<size_t>(-1);
     if (code >= 32 && code < 127) {
       text += static_cast<char>(code);

@@ -3,8 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "platform/pc/pc_keys.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/cp437.h"
+#include "platform/kit/keys.h"
+#include "platform/kit/utf8.h"
 
 namespace web {
 
@@ -69,14 +70,14 @@ std::optional<int> Numbered(std::string_view code, std::string_view prefix) {
 std::optional<char32_t> OneCharacter(std::string_view s) {
   if (s.empty()) return std::nullopt;
   size_t used = 0;
-  std::optional<char32_t> cp = window::NextCodePoint(s, used);
+  std::optional<char32_t> cp = kit::NextCodePoint(s, used);
   if (used != s.size()) return std::nullopt;
   return cp;
 }
 
 std::optional<int32_t> KeypadCode(const DomKey& k) {
   std::string_view rest = k.code.substr(6);  // after "Numpad"
-  if (rest == "Enter") return pc::kEnter;
+  if (rest == "Enter") return keys::kEnter;
   if (rest == "Divide") return '/';
   if (rest == "Multiply") return '*';
   if (rest == "Subtract") return '-';
@@ -88,16 +89,16 @@ std::optional<int32_t> KeypadCode(const DomKey& k) {
   // What the key typed tells whether Num Lock was on: a character, or the
   // name of a move.
   bool numLock = k.key.size() == 1;
-  return pc::KeypadDigitCode(key, numLock);
+  return keys::KeypadDigitCode(key, numLock);
 }
 
 std::optional<int32_t> NamedKeyCode(std::string_view code) {
   constexpr std::pair<std::string_view, int32_t> kNamed[] = {
-      {"Enter", pc::kEnter},    {"Escape", pc::kEsc},       {"Backspace", pc::kBackspace},
-      {"Tab", pc::kTab},        {"ArrowUp", pc::kUp},       {"ArrowDown", pc::kDown},
-      {"ArrowLeft", pc::kLeft}, {"ArrowRight", pc::kRight}, {"Home", pc::kHome},
-      {"End", pc::kEnd},        {"PageUp", pc::kPageUp},    {"PageDown", pc::kPageDown},
-      {"Insert", pc::kInsert},  {"Delete", pc::kDelete},
+      {"Enter", keys::kEnter},    {"Escape", keys::kEsc},       {"Backspace", keys::kBackspace},
+      {"Tab", keys::kTab},        {"ArrowUp", keys::kUp},       {"ArrowDown", keys::kDown},
+      {"ArrowLeft", keys::kLeft}, {"ArrowRight", keys::kRight}, {"Home", keys::kHome},
+      {"End", keys::kEnd},        {"PageUp", keys::kPageUp},    {"PageDown", keys::kPageDown},
+      {"Insert", keys::kInsert},  {"Delete", keys::kDelete},
   };
   for (const auto& [name, value] : kNamed) {
     if (name == code) return value;
@@ -115,10 +116,10 @@ std::optional<int32_t> UsCharacter(const DomKey& k) {
   }
   if (auto digit = Numbered(k.code, "Digit"); digit && *digit <= 9) {
     char c = static_cast<char>('0' + *digit);
-    return k.shift ? pc::ShiftedUs(c) : c;
+    return k.shift ? keys::ShiftedUs(c) : c;
   }
   for (const auto& [name, c] : kUsCharacters) {
-    if (name == k.code) return k.shift ? pc::ShiftedUs(c) : c;
+    if (name == k.code) return k.shift ? keys::ShiftedUs(c) : c;
   }
   return std::nullopt;
 }
@@ -146,10 +147,10 @@ std::optional<int32_t> PressCode(const DomKey& k) {
     if (k.ctrl && ((*cp >= 'a' && *cp <= 'z') || (*cp >= 'A' && *cp <= 'Z')))
       return static_cast<int32_t>((*cp | 0x20) - 'a' + 1);
     if (*cp < 0x7F) return static_cast<int32_t>(*cp);
-    if (auto code = window::Cp437FromUnicode(*cp)) return *code;
+    if (auto code = kit::Cp437FromUnicode(*cp)) return *code;
   }
   if (auto us = UsCharacter(k); us && !StartsWith(k.code, "Numpad")) return *us;
-  if (auto usage = HidUsage(k.code)) return pc::kOtherKeyBase + *usage;
+  if (auto usage = HidUsage(k.code)) return keys::kOtherKeyBase + *usage;
   return std::nullopt;
 }
 
@@ -159,7 +160,7 @@ bool IsCloseChord(const DomKey& k) {
   return k.key == "Cancel" || k.code == "Cancel";
 }
 
-void KeyTranslator::Down(const DomKey& k, std::vector<KeyInput>& out) {
+void KeyTranslator::Down(const DomKey& k, std::vector<kit::KeyInput>& out) {
   if (IsCloseChord(k)) {
     // A held chord repeats; it asks once.
     if (!k.repeat) out.push_back({true, 0});
@@ -171,7 +172,7 @@ void KeyTranslator::Down(const DomKey& k, std::vector<KeyInput>& out) {
   out.push_back({false, *code});
 }
 
-void KeyTranslator::Up(const DomKey& k, std::vector<KeyInput>& out) {
+void KeyTranslator::Up(const DomKey& k, std::vector<kit::KeyInput>& out) {
   auto it = down_.find(k.code);
   if (it == down_.end()) return;
   out.push_back({false, -it->second});

@@ -1,5 +1,5 @@
 // How the web page turns the browser's key events into the game's key
-// codes: the same codes as the window version (see platform/pc/pc_keys.h).
+// codes: the same codes as the window version (see platform/kit/keys.h).
 //
 // A press gives one code, the matching release its negative:
 //   - a key that types a character (the event's key is one character): that
@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/key_input.h"
+
 namespace web {
 
 // One keydown or keyup as the page saw it: KeyboardEvent.code and .key,
@@ -42,21 +44,14 @@ struct DomKey {
 // names no key of a PC keyboard.
 std::optional<int> HidUsage(std::string_view code);
 
-// What the page hands the game: a key code, or a close request.
-struct KeyInput {
-  bool close = false;
-  int32_t code = 0;
-  friend bool operator==(const KeyInput&, const KeyInput&) = default;
-};
-
 // The code a press gives, or nothing for a key that gives none.
 std::optional<int32_t> PressCode(const DomKey& key);
 bool IsCloseChord(const DomKey& key);
 
 class KeyTranslator {
  public:
-  void Down(const DomKey& key, std::vector<KeyInput>& out);
-  void Up(const DomKey& key, std::vector<KeyInput>& out);
+  void Down(const DomKey& key, std::vector<kit::KeyInput>& out);
+  void Up(const DomKey& key, std::vector<kit::KeyInput>& out);
   // The page lost the keyboard: the keys held now are released without
   // their release ever being seen; forget them.
   void Blur() { down_.clear(); }

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <string>
 
+#include "platform/kit/vga_font.h"
 #include "platform/web/page_bridge.h"
-#include "platform/window/vga_font.h"
 
 namespace web {
 
 namespace {
 
+using kit::kGlyphHeight;
+using kit::kGlyphWidth;
+using kit::kPictureHeight;
+using kit::kPictureWidth;
 using platform::Clock;
-using window::kGlyphHeight;
-using window::kGlyphWidth;
-using window::kPictureHeight;
-using window::kPictureWidth;
 
 // A key event as the bridge hands it over.
 struct QueuedEvent {
@@ -49,12 +49,13 @@ DomKey ToDomKey(const QueuedEvent& e) {
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd() : rgba_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4) {}
+WebFrontEnd::WebFrontEnd()
+    : rgba_(static_cast<size_t>(kit::kPictureWidth) * kit::kPictureHeight * 4) {}
 
 void WebFrontEnd::SetTitle(std::string_view title) { PageSetTitle(std::string(title).c_str()); }
 
 void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
-  std::optional<window::DrawnCursor> cursor = window::CursorOf(screen, blinkOn);
+  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
   // The cells that look different now: changed cells and the cells the
   // cursor leaves or covers.
   int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
@@ -67,8 +68,8 @@ void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
       bool cursorWas = shownCursor_ && shownCursor_->row == r && shownCursor_->col == c;
       if (!everPresented_ || screen.cells[r][c] != shown_.cells[r][c] ||
           ((cursorHere || cursorWas) && cursor != shownCursor_)) {
-        window::RenderCell(window::kVgaGlyphs, screen.cells[r][c], r, c,
-                           cursorHere ? &*cursor : nullptr, picture_);
+        kit::RenderCell(kit::kVgaGlyphs, screen.cells[r][c], r, c, cursorHere ? &*cursor : nullptr,
+                        picture_);
         mark(r, c);
       }
     }
@@ -77,12 +78,12 @@ void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
   shownCursor_ = cursor;
   everPresented_ = true;
   if (r1 < 0) return;
-  int x = c0 * kGlyphWidth, y = r0 * kGlyphHeight;
-  int w = (c1 - c0 + 1) * kGlyphWidth, h = (r1 - r0 + 1) * kGlyphHeight;
+  int x = c0 * kit::kGlyphWidth, y = r0 * kit::kGlyphHeight;
+  int w = (c1 - c0 + 1) * kit::kGlyphWidth, h = (r1 - r0 + 1) * kit::kGlyphHeight;
   for (int py = y; py < y + h; ++py) {
     for (int px = x; px < x + w; ++px) {
-      const platform::Rgb& rgb = platform::kPalette[picture_.At(px, py)];
-      uint8_t* out = &rgba_[(static_cast<size_t>(py) * kPictureWidth + px) * 4];
+      const palette::Rgb& rgb = palette::kRgb[picture_.At(px, py)];
+      uint8_t* out = &rgba_[(static_cast<size_t>(py) * kit::kPictureWidth + px) * 4];
       out[0] = rgb.r, out[1] = rgb.g, out[2] = rgb.b, out[3] = 255;
     }
   }
@@ -91,7 +92,7 @@ void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
 
 bool WebFrontEnd::DeliverQueued(platform::InputSink& sink) {
   bool any = false;
-  std::vector<KeyInput> inputs;
+  std::vector<kit::KeyInput> inputs;
   while (std::optional<QueuedEvent> e = NextEvent()) {
     if (e->flags & kEventBlur) {
       keys_.Blur();
@@ -104,14 +105,7 @@ bool WebFrontEnd::DeliverQueued(platform::InputSink& sink) {
     } else {
       keys_.Up(k, inputs);
     }
-    for (const KeyInput& in : inputs) {
-      if (in.close) {
-        sink.Close();
-      } else {
-        sink.Key(in.code);
-      }
-      any = true;
-    }
+    if (kit::Deliver(inputs, sink)) any = true;
   }
   return any;
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/kit/text_renderer.h"
 #include "platform/web/dom_keys.h"
-#include "platform/window/text_renderer.h"
 
 namespace web {
 
@@ -37,10 +37,10 @@ class WebFrontEnd final : public platform::FrontEnd {
   // Hands every queued event to the sink; true when anything was delivered.
   bool DeliverQueued(platform::InputSink& sink);
 
-  window::Picture picture_;
+  kit::Picture picture_;
   std::vector<uint8_t> rgba_;
   platform::TextScreen shown_;
-  std::optional<window::DrawnCursor> shownCursor_;
+  std::optional<kit::DrawnCursor> shownCursor_;
   bool everPresented_ = false;
   KeyTranslator keys_;
 };

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/window/vga_font.h"
+#include "platform/kit/cp437.h"
 
 namespace window {
 
 namespace {
 
-using pc::kDelete, pc::kDown, pc::kEnd, pc::kHome, pc::kInsert, pc::kLeft, pc::kPageDown,
-    pc::kPageUp, pc::kRight, pc::kUp, pc::ShiftedUs;
+using keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, keys::kInsert, keys::kLeft,
+    keys::kPageDown, keys::kPageUp, keys::kRight, keys::kUp, keys::ShiftedUs;
 
 std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
   switch (sc) {
@@ -22,11 +22,11 @@ std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
   }
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
     char digit = static_cast<char>('1' + (sc - SDL_SCANCODE_KP_1));
-    if (auto code = pc::KeypadDigitCode(digit, numLock)) return *code;
+    if (auto code = keys::KeypadDigitCode(digit, numLock)) return *code;
     return kOtherKeyBase + sc;  // 5 moves nowhere
   }
-  if (sc == SDL_SCANCODE_KP_0) return pc::KeypadDigitCode('0', numLock);
-  if (sc == SDL_SCANCODE_KP_PERIOD) return pc::KeypadDigitCode('.', numLock);
+  if (sc == SDL_SCANCODE_KP_0) return keys::KeypadDigitCode('0', numLock);
+  if (sc == SDL_SCANCODE_KP_PERIOD) return keys::KeypadDigitCode('.', numLock);
   return std::nullopt;
 }
 
@@ -70,7 +70,7 @@ std::optional<int32_t> PressCode(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod)
       return upper ? sym - 'a' + 'A' : sym;
     }
     if (sym < 127) return shift ? ShiftedUs(static_cast<char>(sym)) : sym;
-    if (auto code = Cp437FromUnicode(static_cast<char32_t>(sym))) return *code;
+    if (auto code = kit::Cp437FromUnicode(static_cast<char32_t>(sym))) return *code;
   }
   if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
   return kOtherKeyBase + sc;
@@ -86,26 +86,12 @@ bool IsCloseChord(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
   return sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL;
 }
 
-std::vector<uint8_t> Cp437FromUtf8(std::string_view text) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < text.size();) {
-    std::optional<char32_t> cp = NextCodePoint(text, i);
-    if (!cp) continue;  // a stray byte or a broken sequence types nothing
-    if (*cp >= 0x20 && *cp < 0x7F) {
-      out.push_back(static_cast<uint8_t>(*cp));
-    } else if (*cp >= 0x80) {
-      if (auto code = Cp437FromUnicode(*cp)) out.push_back(*code);
-    }
-  }
-  return out;
-}
-
-void KeyTranslator::Press(SDL_Scancode sc, int32_t code, std::vector<KeyInput>& out) {
+void KeyTranslator::Press(SDL_Scancode sc, int32_t code, std::vector<kit::KeyInput>& out) {
   if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) down_[sc] = code;
   out.push_back({false, code});
 }
 
-void KeyTranslator::Flush(std::vector<KeyInput>& out) {
+void KeyTranslator::Flush(std::vector<kit::KeyInput>& out) {
   if (!pending_) return;
   Pending p = *pending_;
   pending_.reset();
@@ -113,7 +99,7 @@ void KeyTranslator::Flush(std::vector<KeyInput>& out) {
 }
 
 void KeyTranslator::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool repeat,
-                         std::vector<KeyInput>& out) {
+                         std::vector<kit::KeyInput>& out) {
   Flush(out);
   if (IsCloseChord(sc, sym, mod)) {
     // A held chord repeats; it asks once.
@@ -125,8 +111,8 @@ void KeyTranslator::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool re
   pending_ = Pending{sc, *code, TextDecides(sc, sym, mod)};
 }
 
-void KeyTranslator::Text(std::string_view utf8, std::vector<KeyInput>& out) {
-  std::vector<uint8_t> chars = Cp437FromUtf8(utf8);
+void KeyTranslator::Text(std::string_view utf8, std::vector<kit::KeyInput>& out) {
+  std::vector<uint8_t> chars = kit::Cp437FromUtf8(utf8);
   if (pending_) {
     Pending p = *pending_;
     pending_.reset();
@@ -143,7 +129,7 @@ void KeyTranslator::Text(std::string_view utf8, std::vector<KeyInput>& out) {
   }
 }
 
-void KeyTranslator::Up(SDL_Scancode sc, std::vector<KeyInput>& out) {
+void KeyTranslator::Up(SDL_Scancode sc, std::vector<kit::KeyInput>& out) {
   Flush(out);
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
   if (down_[sc] != 0) out.push_back({false, -down_[sc]});

@@ -28,11 +28,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/pc_keys.h"
+#include "platform/kit/key_input.h"
+#include "platform/kit/keys.h"
 
 namespace window {
 
-constexpr int32_t kOtherKeyBase = pc::kOtherKeyBase;
+using keys::kOtherKeyBase;
 
 // The code a press gives from the key alone, or nothing for a key SDL cannot
 // name. mod is SDL's modifier state (SDL_Keymod bits).
@@ -45,16 +46,6 @@ bool TextDecides(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 // Alt+F4, Ctrl+Break.
 bool IsCloseChord(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
-// The code page 437 codes of UTF-8 text, one per character the font can show.
-std::vector<uint8_t> Cp437FromUtf8(std::string_view text);
-
-// What the window hands the game: a key code, or a close request.
-struct KeyInput {
-  bool close = false;
-  int32_t code = 0;
-  friend bool operator==(const KeyInput&, const KeyInput&) = default;
-};
-
 // Turns the SDL key events of one window, in the order they arrive, into
 // key codes and close requests. A press is held back until the next event
 // shows whether a text event belongs to it; call Flush when the event queue
@@ -62,10 +53,10 @@ struct KeyInput {
 class KeyTranslator {
  public:
   void Down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod, bool repeat,
-            std::vector<KeyInput>& out);
-  void Up(SDL_Scancode scancode, std::vector<KeyInput>& out);
-  void Text(std::string_view utf8, std::vector<KeyInput>& out);
-  void Flush(std::vector<KeyInput>& out);
+            std::vector<kit::KeyInput>& out);
+  void Up(SDL_Scancode scancode, std::vector<kit::KeyInput>& out);
+  void Text(std::string_view utf8, std::vector<kit::KeyInput>& out);
+  void Flush(std::vector<kit::KeyInput>& out);
 
  private:
   struct Pending {
@@ -73,7 +64,7 @@ class KeyTranslator {
     int32_t code;
     bool textDecides;
   };
-  void Press(SDL_Scancode scancode, int32_t code, std::vector<KeyInput>& out);
+  void Press(SDL_Scancode scancode, int32_t code, std::vector<kit::KeyInput>& out);
 
   std::optional<Pending> pending_;
   std::array<int32_t, SDL_NUM_SCANCODES> down_{};  // code of each held key's press, 0 if up

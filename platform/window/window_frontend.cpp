@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/window/vga_font.h"
+#include "platform/kit/vga_font.h"
 #include "platform/window/x11_errors.h"
 #include "platform/window/x11_image.h"
 
@@ -164,7 +164,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   if (scale > 1) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int largest = std::max(1, std::min(usable.w / kPictureWidth, usable.h / kPictureHeight));
+    int largest =
+        std::max(1, std::min(usable.w / kit::kPictureWidth, usable.h / kit::kPictureHeight));
     if (scale > largest) {
       QuitSdl();
       return fail(OpenError::Kind::ScaleTooLarge,
@@ -177,13 +178,13 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   scale * kPictureWidth, scale * kPictureHeight, flags);
+                                   scale * kit::kPictureWidth, scale * kit::kPictureHeight, flags);
   if (!w) {
     std::string why = OneLine(SDL_GetError());
     QuitSdl();
     return fail(OpenError::Kind::NoDisplay, "SDL: " + why);
   }
-  SDL_SetWindowMinimumSize(w, kPictureWidth, kPictureHeight);
+  SDL_SetWindowMinimumSize(w, kit::kPictureWidth, kit::kPictureHeight);
   // SDL's own surface where it knows the window's pixel layout; otherwise,
   // on X11, a buffer of our own in that layout.
   std::unique_ptr<X11Image> image;
@@ -218,7 +219,7 @@ void WindowFrontEnd::SetTitle(std::string_view title) {
   SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 
-bool WindowFrontEnd::Target(PixelTarget& target, Placement& place) {
+bool WindowFrontEnd::Target(kit::PixelTarget& target, kit::Placement& place) {
   if (image_) {
     if (!image_->Target(target)) return false;
   } else {
@@ -229,13 +230,13 @@ bool WindowFrontEnd::Target(PixelTarget& target, Placement& place) {
     target.height = s->h;
     target.pitch = s->pitch;
     target.bytesPerPixel = s->format->BytesPerPixel;
-    for (size_t i = 0; i < platform::kPalette.size(); ++i) {
-      const platform::Rgb& c = platform::kPalette[i];
+    for (size_t i = 0; i < palette::kRgb.size(); ++i) {
+      const palette::Rgb& c = palette::kRgb[i];
       target.colours[i] = SDL_MapRGB(s->format, c.r, c.g, c.b);
     }
   }
   // The target is as large as the window's drawable area in pixels.
-  place = PlacePicture(target.width, target.height);
+  place = kit::PlacePicture(target.width, target.height);
   return true;
 }
 
@@ -250,11 +251,11 @@ void WindowFrontEnd::Update(const SDL_Rect* rects, int count) {
 }
 
 void WindowFrontEnd::DrawAll() {
-  PixelTarget target;
-  Placement place;
+  kit::PixelTarget target;
+  kit::Placement place;
   if (!Target(target, place)) return;
-  FillBorder(place, target);
-  CopyScaled(picture_, 0, 0, kPictureWidth, kPictureHeight, place, target);
+  kit::FillBorder(place, target);
+  kit::CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
   if (image_) {
     SDL_Rect all{0, 0, target.width, target.height};
     Update(&all, 1);
@@ -264,12 +265,12 @@ void WindowFrontEnd::DrawAll() {
 }
 
 void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
-  PixelTarget target;
-  Placement place;
+  kit::PixelTarget target;
+  kit::Placement place;
   if (!Target(target, place)) return;
   std::vector<SDL_Rect> rects;
   for (const SDL_Rect& a : areas) {
-    CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
+    kit::CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
     SDL_Rect r{place.x + a.x * place.scale, place.y + a.y * place.scale, a.w * place.scale,
                a.h * place.scale};
     // Clipped to the window, as SDL wants it.
@@ -282,9 +283,9 @@ void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
 }
 
 void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
-  std::optional<DrawnCursor> cursor = CursorOf(screen, blinkOn);
+  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
   if (!shown_) {
-    RenderScreen(kVgaGlyphs, screen, blinkOn, picture_);
+    kit::RenderScreen(kit::kVgaGlyphs, screen, blinkOn, picture_);
     drawn_ = screen;
     drawnCursor_ = cursor;
     {
@@ -310,7 +311,7 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
   // leaves and enters.
   std::vector<SDL_Rect> areas;
   bool cursorMoved = cursor != drawnCursor_;
-  auto isCursorCell = [&](const std::optional<DrawnCursor>& c, int r, int col) {
+  auto isCursorCell = [&](const std::optional<kit::DrawnCursor>& c, int r, int col) {
     return c && c->row == r && c->col == col;
   };
   for (int r = 0; r < platform::kRows; ++r) {
@@ -321,20 +322,21 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
           (cursorMoved && (isCursorCell(cursor, r, c) || isCursorCell(drawnCursor_, r, c)));
       if (!dirty) continue;
       bool here = isCursorCell(cursor, r, c);
-      RenderCell(kVgaGlyphs, screen.cells[r][c], r, c, here ? &*cursor : nullptr, picture_);
+      kit::RenderCell(kit::kVgaGlyphs, screen.cells[r][c], r, c, here ? &*cursor : nullptr,
+                      picture_);
       if (first < 0) first = c;
       last = c;
     }
     if (first >= 0) {
-      areas.push_back(
-          {first * kGlyphWidth, r * kGlyphHeight, (last - first + 1) * kGlyphWidth, kGlyphHeight});
+      areas.push_back({first * kit::kGlyphWidth, r * kit::kGlyphHeight,
+                       (last - first + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
     }
   }
   drawn_ = screen;
   drawnCursor_ = cursor;
   if (areas.empty()) return;
   if (static_cast<int>(areas.size()) > kManyRows) {
-    areas.assign(1, SDL_Rect{0, 0, kPictureWidth, kPictureHeight});
+    areas.assign(1, SDL_Rect{0, 0, kit::kPictureWidth, kit::kPictureHeight});
   }
   DrawAreas(areas);
 }
@@ -346,14 +348,7 @@ void WindowFrontEnd::ToggleFullscreen() {
 }
 
 bool WindowFrontEnd::Deliver(platform::InputSink& sink) {
-  bool any = !input_.empty();
-  for (const KeyInput& in : input_) {
-    if (in.close) {
-      sink.Close();
-    } else {
-      sink.Key(in.code);
-    }
-  }
+  bool any = kit::Deliver(input_, sink);
   input_.clear();
   return any;
 }

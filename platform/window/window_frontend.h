@@ -31,8 +31,8 @@
 
 #include "platform/command_line.h"
 #include "platform/frontend.h"
+#include "platform/kit/text_renderer.h"
 #include "platform/window/key_map.h"
-#include "platform/window/text_renderer.h"
 
 namespace window {
 
@@ -67,7 +67,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
   void DrawAll();
   // Draws these areas of the picture (in picture pixels) into the window.
   void DrawAreas(const std::vector<SDL_Rect>& areas);
-  bool Target(PixelTarget& target, Placement& place);
+  bool Target(kit::PixelTarget& target, kit::Placement& place);
   void Update(const SDL_Rect* rects, int count);
   void ToggleFullscreen();
   // Acts on one event; true when something went to the sink.
@@ -79,11 +79,11 @@ class WindowFrontEnd final : public platform::FrontEnd {
   SDL_Window* window_;
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
   bool shown_ = false;
-  Picture picture_;
+  kit::Picture picture_;
   platform::TextScreen drawn_;
-  std::optional<DrawnCursor> drawnCursor_;
+  std::optional<kit::DrawnCursor> drawnCursor_;
   KeyTranslator keys_;
-  std::vector<KeyInput> input_;
+  std::vector<kit::KeyInput> input_;
   bool logFirstFrame_ = false;
 };
 

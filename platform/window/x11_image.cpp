@@ -96,15 +96,15 @@ std::unique_ptr<X11Image> X11Image::Make(SDL_Window* window, std::string& error)
         return nullptr;
       }
     }
-    for (size_t i = 0; i < platform::kPalette.size(); ++i) {
-      const platform::Rgb& c = platform::kPalette[i];
+    for (size_t i = 0; i < palette::kRgb.size(); ++i) {
+      const palette::Rgb& c = palette::kRgb[i];
       image->colours_[i] =
           Field(c.r, v->red_mask) | Field(c.g, v->green_mask) | Field(c.b, v->blue_mask);
     }
   } else {
     // A colour map: the nearest of each colour it can give.
-    for (size_t i = 0; i < platform::kPalette.size(); ++i) {
-      const platform::Rgb& c = platform::kPalette[i];
+    for (size_t i = 0; i < palette::kRgb.size(); ++i) {
+      const palette::Rgb& c = palette::kRgb[i];
       XColor want{};
       want.red = static_cast<unsigned short>(c.r * 257);
       want.green = static_cast<unsigned short>(c.g * 257);
@@ -129,7 +129,7 @@ X11Image::~X11Image() {
   if (colourMap_) XFreeColormap(Dpy(display_), colourMap_);
 }
 
-bool X11Image::Target(PixelTarget& target) {
+bool X11Image::Target(kit::PixelTarget& target) {
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window_, &w, &h);
   if (w <= 0 || h <= 0) return false;

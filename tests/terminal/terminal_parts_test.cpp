@@ -1,5 +1,5 @@
-// The terminal version's pure parts: code page 437 as Unicode and its plain
-// stand-ins, key decoding, colour choice and the too-small message.
+// The terminal version's pure parts: the plain stand-ins of code page 437, key decoding, colour
+// choice and the too-small message.
 #include <curses.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/terminal/colors.h"
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/size_message.h"
@@ -21,42 +21,6 @@ using namespace platform::terminal;
 namespace {
 
 // ---- Code page 437 ----
-
-TEST(Cp437, CodesTheGameDrawsMapToTheirGlyphs) {
-  struct Case {
-    uint8_t code;
-    char32_t unicode;
-  } cases[] = {
-      {1, 0x263A},   {2, 0x263B},   {249, 0x2219}, {179, 0x2502}, {182, 0x2562}, {186, 0x2551},
-      {187, 0x2557}, {188, 0x255D}, {196, 0x2500}, {197, 0x253C}, {199, 0x255F}, {200, 0x255A},
-      {201, 0x2554}, {205, 0x2550}, {206, 0x256C}, {207, 0x2567}, {209, 0x2564}, {0, 0x0020},
-      {127, 0x2302}, {176, 0x2591}, {219, 0x2588}, {223, 0x2580}, {130, 0x00E9}, {255, 0x00A0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode) << "code " << int(c.code);
-  for (int code = 32; code < 127; ++code)
-    EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<char32_t>(code));
-}
-
-// Every code is its own character, one cell wide, and the upper half maps
-// back: a typo in the table shows up as a duplicate or a wide character.
-TEST(Cp437, TableIsOneToOneAndSingleWidth) {
-  const char* old = std::setlocale(LC_CTYPE, nullptr);
-  std::string saved = old ? old : "C";
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  std::set<char32_t> seen;
-  for (int code = 1; code < 256; ++code) {
-    char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
-    EXPECT_TRUE(seen.insert(u).second) << "code " << code << " repeats U+" << std::hex << int(u);
-    EXPECT_EQ(wcwidth(static_cast<wchar_t>(u)), 1) << "code " << code;
-    if (code >= 128) {
-      EXPECT_EQ(UnicodeToCp437High(u), code);
-    }
-  }
-  EXPECT_EQ(UnicodeToCp437High(U'A'), std::nullopt);
-  EXPECT_EQ(UnicodeToCp437High(0x263A), std::nullopt);
-  std::setlocale(LC_CTYPE, saved.c_str());
-}
 
 TEST(Cp437, FallbackUsesLinesForBoxesAndAsciiForTheRest) {
   struct Case {

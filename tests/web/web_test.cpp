@@ -18,10 +18,10 @@
 
 namespace {
 
+using kit::KeyInput;
 using stand_in_page::Event;
 using stand_in_page::page;
 using web::DomKey;
-using web::KeyInput;
 
 struct PressCase {
   const char* name;
@@ -86,12 +86,12 @@ TEST(DomKeys, PressesGiveTheWindowVersionsCodes) {
 
 TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
   web::KeyTranslator t;
-  std::vector<KeyInput> out;
+  std::vector<kit::KeyInput> out;
   t.Down(Shift(K("KeyZ", "Z")), out);
   t.Up(K("KeyZ", "z"), out);  // released after Shift: still the press's code
   t.Up(K("KeyZ", "z"), out);  // a second release: nothing
   t.Up(K("KeyQ", "q"), out);  // never pressed here: nothing
-  EXPECT_EQ(out, (std::vector<KeyInput>{{false, 90}, {false, -90}}));
+  EXPECT_EQ(out, (std::vector<kit::KeyInput>{{false, 90}, {false, -90}}));
 
   out.clear();
   DomKey breakKey = Ctrl(K("Pause", "Cancel"));
@@ -101,13 +101,13 @@ TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
   DomKey altF4 = K("F4", "F4");
   altF4.alt = true;
   t.Down(altF4, out);
-  EXPECT_EQ(out, (std::vector<KeyInput>{{true, 0}, {true, 0}}));
+  EXPECT_EQ(out, (std::vector<kit::KeyInput>{{true, 0}, {true, 0}}));
 
   out.clear();
   t.Down(K("ArrowUp", "ArrowUp"), out);
   t.Blur();
   t.Up(K("ArrowUp", "ArrowUp"), out);
-  EXPECT_EQ(out, (std::vector<KeyInput>{{false, 18432}}));
+  EXPECT_EQ(out, (std::vector<kit::KeyInput>{{false, 18432}}));
 }
 
 Event Press(const char* code, const char* key) { return {web::kEventDown, code, key}; }

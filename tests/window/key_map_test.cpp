@@ -7,7 +7,7 @@
 
 namespace {
 
-using window::KeyInput;
+using kit::KeyInput;
 using window::KeyTranslator;
 using window::PressCode;
 
@@ -100,20 +100,6 @@ TEST(KeyMap, CloseChords) {
   EXPECT_FALSE(window::IsCloseChord(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT));
 }
 
-TEST(KeyMap, Utf8ToCodePage437) {
-  using V = std::vector<uint8_t>;
-  EXPECT_EQ(window::Cp437FromUtf8("A"), V{65});
-  EXPECT_EQ(window::Cp437FromUtf8("az!"), (V{97, 122, 33}));
-  EXPECT_EQ(window::Cp437FromUtf8("\xC3\xA9"), V{130});       // e acute
-  EXPECT_EQ(window::Cp437FromUtf8("\xE2\x98\xBA"), V{1});     // smiling face
-  EXPECT_EQ(window::Cp437FromUtf8("\xE2\x94\x82"), V{179});   // box drawing vertical
-  EXPECT_EQ(window::Cp437FromUtf8("\xF0\x9F\x98\x80"), V{});  // not in the font
-  EXPECT_EQ(window::Cp437FromUtf8("\xC3"), V{});              // cut short
-  EXPECT_EQ(window::Cp437FromUtf8("\x80x"), V{'x'});          // stray byte
-  EXPECT_EQ(window::Cp437FromUtf8("\xC3x"), V{'x'});          // broken sequence
-  EXPECT_EQ(window::Cp437FromUtf8("\x01\x7F"), V{});          // control codes
-}
-
 // One SDL key event, as the translator sees it.
 struct Ev {
   enum Kind { Down, Repeat, Up, Text, Flush } kind;
@@ -127,9 +113,9 @@ Ev TextEv(std::string text) {
   return {Ev::Text, SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, KMOD_NONE, text};
 }
 
-std::vector<KeyInput> Translate(const std::vector<Ev>& events) {
+std::vector<kit::KeyInput> Translate(const std::vector<Ev>& events) {
   KeyTranslator t;
-  std::vector<KeyInput> out;
+  std::vector<kit::KeyInput> out;
   for (const Ev& e : events) {
     switch (e.kind) {
       case Ev::Down: t.Down(e.sc, e.sym, e.mod, false, out); break;
@@ -143,18 +129,18 @@ std::vector<KeyInput> Translate(const std::vector<Ev>& events) {
   return out;
 }
 
-std::vector<KeyInput> Codes(std::initializer_list<int32_t> codes) {
-  std::vector<KeyInput> v;
+std::vector<kit::KeyInput> Codes(std::initializer_list<int32_t> codes) {
+  std::vector<kit::KeyInput> v;
   for (int32_t c : codes) v.push_back({false, c});
   return v;
 }
 
-constexpr KeyInput kClose{true, 0};
+constexpr kit::KeyInput kClose{true, 0};
 
 struct SequenceCase {
   const char* name;
   std::vector<Ev> events;
-  std::vector<KeyInput> want;
+  std::vector<kit::KeyInput> want;
 };
 
 TEST(KeyTranslator, Sequences) {

@@ -48,7 +48,7 @@ inline bool ReadPpm(const std::string& path, Image& img) {
 
 // Palette colour i as 0xRRGGBB.
 inline uint32_t PaletteRgb(int i) {
-  const platform::Rgb& c = platform::kPalette[i & 15];
+  const palette::Rgb& c = palette::kRgb[i & 15];
   return (static_cast<uint32_t>(c.r) << 16) | (c.g << 8) | c.b;
 }
 
@@ -63,7 +63,7 @@ constexpr int kDisplayRounding = 24;
 inline void SnapToPalette(Image& img) {
   for (size_t p = 0; p + 2 < img.rgb.size(); p += 3) {
     for (int i = 0; i < 16; ++i) {
-      const platform::Rgb& c = platform::kPalette[i];
+      const palette::Rgb& c = palette::kRgb[i];
       auto near = [](int a, int b) {
         return a - b <= kDisplayRounding && b - a <= kDisplayRounding;
       };

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/key_map.h"
-#include "platform/window/text_renderer.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/cp437.h"
+#include "platform/kit/text_renderer.h"
+#include "platform/kit/vga_font.h"
 
 namespace {
 
@@ -123,19 +123,19 @@ int main(int argc, char** argv) {
     }
     // One character: as many bytes as its UTF-8 lead byte says.
     size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    std::vector<uint8_t> ch = window::Cp437FromUtf8(text.substr(i, len));
+    std::vector<uint8_t> ch = kit::Cp437FromUtf8(text.substr(i, len));
     i += len;
     if (col < platform::kCols) screen.cells[row][col] = st.Cell(ch.empty() ? '?' : ch[0]);
     ++col;
   }
   // What tmux leaves off the end of a line stays blank, grey on black.
 
-  auto picture = std::make_unique<window::Picture>();
-  window::RenderScreen(window::kVgaGlyphs, screen, false, *picture);
+  auto picture = std::make_unique<kit::Picture>();
+  kit::RenderScreen(kit::kVgaGlyphs, screen, false, *picture);
   std::ofstream out(argv[2], std::ios::binary);
-  out << "P6\n" << window::kPictureWidth << " " << window::kPictureHeight << "\n255\n";
+  out << "P6\n" << kit::kPictureWidth << " " << kit::kPictureHeight << "\n255\n";
   for (uint8_t index : picture->pixels) {
-    const platform::Rgb& c = platform::kPalette[index];
+    const palette::Rgb& c = palette::kRgb[index];
     out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
   }
   if (!out) {

@@ -20,18 +20,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/text_renderer.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/text_renderer.h"
+#include "platform/kit/vga_font.h"
 #include "tests/window/ppm_image.h"
 #include "tests/window/screen_dump.h"
 
 namespace {
 
+using kit::kGlyphHeight;
+using kit::kGlyphWidth;
 using platform::Cell;
 using platform::kCols;
 using platform::kRows;
-using window::kGlyphHeight;
-using window::kGlyphWidth;
 
 using ppm_image::Image;
 using ppm_image::PaletteRgb;
@@ -52,7 +52,7 @@ const std::map<Bits, uint8_t>& GlyphCodes() {
     std::map<Bits, uint8_t> m;
     for (int g = 255; g >= 0; --g) {
       Bits b;
-      for (int y = 0; y < kGlyphHeight; ++y) b[y] = window::kVgaGlyphs[g * kGlyphHeight + y];
+      for (int y = 0; y < kGlyphHeight; ++y) b[y] = kit::kVgaGlyphs[g * kGlyphHeight + y];
       m[b] = static_cast<uint8_t>(g);
     }
     return m;
@@ -108,17 +108,17 @@ Pattern Canonical(Bits bits, int fg, int bg) {
   return {bits, fg, bg};
 }
 
-Bits CellBits(const Cell& c, const window::DrawnCursor* cursor) {
+Bits CellBits(const Cell& c, const kit::DrawnCursor* cursor) {
   Bits b;
   for (int y = 0; y < kGlyphHeight; ++y) {
-    b[y] = window::kVgaGlyphs[c.ch * kGlyphHeight + y];
+    b[y] = kit::kVgaGlyphs[c.ch * kGlyphHeight + y];
     if (cursor && cursor->start / 2 <= y && y <= cursor->end / 2) b[y] = 0xFF;
   }
   return b;
 }
 
 struct Shot {
-  window::Placement place;
+  kit::Placement place;
   const Image* img;
   std::string error;
 };
@@ -159,13 +159,13 @@ Look DecodeCell(const Shot& shot, int row, int col, Bits* bitsOut = nullptr, int
 
 bool Locate(const Image& img, Shot& shot) {
   shot.img = &img;
-  shot.place = window::PlacePicture(img.w, img.h);
+  shot.place = kit::PlacePicture(img.w, img.h);
   const auto& p = shot.place;
   if (p.x < 0 || p.y < 0) {
     shot.error = "the screenshot is smaller than the picture";
     return false;
   }
-  int x1 = p.x + window::kPictureWidth * p.scale, y1 = p.y + window::kPictureHeight * p.scale;
+  int x1 = p.x + kit::kPictureWidth * p.scale, y1 = p.y + kit::kPictureHeight * p.scale;
   for (int y = 0; y < img.h; ++y) {
     for (int x = 0; x < img.w; ++x) {
       bool inside = x >= p.x && x < x1 && y >= p.y && y < y1;
@@ -201,7 +201,7 @@ int Decode(const Shot& shot) {
 }
 
 int Check(const Shot& shot, const platform::TextScreen& expected) {
-  std::optional<window::DrawnCursor> cursor = window::CursorOf(expected, true);
+  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(expected, true);
   int mismatches = 0;
   std::string phase = "no cursor";
   for (int r = 0; r < kRows; ++r) {

@@ -25,18 +25,18 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/window/psf_font.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/psf_font.h"
+#include "platform/kit/vga_font.h"
 #include "tests/window/ppm_image.h"
 #include "tests/window/screen_dump.h"
 
 namespace {
 
+using kit::kGlyphHeight;
+using kit::kGlyphWidth;
 using platform::Cell;
 using platform::kCols;
 using platform::kRows;
-using window::kGlyphHeight;
-using window::kGlyphWidth;
 
 constexpr int kWidth = kCols * kGlyphWidth, kHeight = kRows * kGlyphHeight;
 
@@ -51,7 +51,7 @@ struct View {
   // font pixel a uniform block of scale x scale.
   bool Shows(int row, int col, const Cell& want) const {
     for (int gy = 0; gy < kGlyphHeight; ++gy) {
-      uint8_t bits = window::kVgaGlyphs[want.ch * kGlyphHeight + gy];
+      uint8_t bits = kit::kVgaGlyphs[want.ch * kGlyphHeight + gy];
       for (int gx = 0; gx < kGlyphWidth; ++gx) {
         uint32_t rgb = ppm_image::PaletteRgb((bits & (0x80 >> gx)) ? want.fg : want.bg);
         int px = x + (col * kGlyphWidth + gx) * scale, py = y + (row * kGlyphHeight + gy) * scale;

@@ -1,14 +1,16 @@
-#include "platform/window/psf_font.h"
+#include "platform/kit/psf_font.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/window/font_file.h"
-#include "platform/window/vga_font.h"
+#include "platform/kit/cp437.h"
+#include "platform/kit/font_file.h"
+#include "platform/kit/vga_font.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void Put16(Bytes& b, uint16_t v) {
 }
 
 TEST(PsfReader, ReadsASyntheticFont) {
-  window::PsfResult r = window::ReadPsf1(Synthetic());
+  kit::PsfResult r = kit::ReadPsf1(Synthetic());
   ASSERT_TRUE(r.ok) << r.error;
   for (int g : {0, 1, 65, 255}) {
     for (int y : {0, 7, 15}) EXPECT_EQ(r.font.glyphs[g * 16 + y], g ^ y) << g << " " << y;
@@ -52,7 +54,7 @@ TEST(PsfReader, ReadsTheUnicodeTable) {
     }
     Put16(b, 0xFFFF);
   }
-  window::PsfResult r = window::ReadPsf1(b);
+  kit::PsfResult r = kit::ReadPsf1(b);
   ASSERT_TRUE(r.ok) << r.error;
   const auto& u = r.font.unicode;
   ASSERT_TRUE(std::is_sorted(u.begin(), u.end(), [](auto& x, auto& y) { return x.cp < y.cp; }));
@@ -93,7 +95,7 @@ TEST(PsfReader, RejectsBrokenFonts) {
       {"Unicode table cut short", truncatedTable, "Unicode table ends early"},
   };
   for (const BadCase& c : cases) {
-    window::PsfResult r = window::ReadPsf1(c.data);
+    kit::PsfResult r = kit::ReadPsf1(c.data);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
   }
@@ -103,18 +105,24 @@ TEST(PsfReader, RejectsBrokenFonts) {
 TEST(PsfReader, TheRealFontIsTheEmbeddedOne) {
   Bytes bytes;
   std::string error;
-  ASSERT_TRUE(window::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
-  window::PsfResult r = window::ReadPsf1(bytes);
+  ASSERT_TRUE(kit::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
+  kit::PsfResult r = kit::ReadPsf1(bytes);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.font.glyphs, window::kVgaGlyphs);
-  EXPECT_TRUE(std::equal(r.font.unicode.begin(), r.font.unicode.end(), window::kVgaUnicode.begin(),
-                         window::kVgaUnicode.end()));
+  EXPECT_EQ(r.font.glyphs, kit::kVgaGlyphs);
+  // Its own table agrees with the code page 437 table of the kit.
+  for (int code = 1; code < 256; ++code) {
+    char32_t cp = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
+    auto it = std::find_if(r.font.unicode.begin(), r.font.unicode.end(),
+                           [&](const kit::UnicodeGlyph& u) { return u.cp == cp; });
+    ASSERT_NE(it, r.font.unicode.end()) << "code " << code;
+    EXPECT_EQ(it->glyph, code) << "code " << code;
+  }
 }
 
 TEST(VgaFont, GlyphsAreCodePage437) {
   auto glyph = [](int g) {
-    return std::vector<uint8_t>(window::kVgaGlyphs.begin() + g * 16,
-                                window::kVgaGlyphs.begin() + g * 16 + 16);
+    return std::vector<uint8_t>(kit::kVgaGlyphs.begin() + g * 16,
+                                kit::kVgaGlyphs.begin() + g * 16 + 16);
   };
   EXPECT_EQ(glyph(32), std::vector<uint8_t>(16, 0));
   // 219 is the full block: every row has every pixel.
@@ -125,30 +133,23 @@ TEST(VgaFont, GlyphsAreCodePage437) {
   // 179 is a vertical line through the whole cell.
   for (uint8_t row : glyph(179)) EXPECT_EQ(row, glyph(179)[0]);
   EXPECT_NE(glyph(179)[0], 0);
-
-  EXPECT_EQ(window::Cp437FromUnicode(U'A'), 65);
-  EXPECT_EQ(window::Cp437FromUnicode(U'\u263A'), 1);
-  EXPECT_EQ(window::Cp437FromUnicode(U'\u2502'), 179);
-  EXPECT_EQ(window::Cp437FromUnicode(U'\u2219'), 249);
-  EXPECT_EQ(window::Cp437FromUnicode(U'\u00E9'), 130);
-  EXPECT_EQ(window::Cp437FromUnicode(U'\u4E00'), std::nullopt);
 }
 
 TEST(FontFile, ReadsPlainAndGzippedFilesAndSaysWhatFails) {
   Bytes bytes;
   std::string error;
-  EXPECT_FALSE(window::ReadFontFile("/nonexistent/font.psf.gz", bytes, error));
+  EXPECT_FALSE(kit::ReadFontFile("/nonexistent/font.psf.gz", bytes, error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 
   std::string plain = ::testing::TempDir() + "zavro_plain_font.psf";
   Bytes font = Synthetic();
   std::ofstream(plain, std::ios::binary)
       .write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
-  ASSERT_TRUE(window::ReadFontFile(plain, bytes, error)) << error;
+  ASSERT_TRUE(kit::ReadFontFile(plain, bytes, error)) << error;
   EXPECT_EQ(bytes, font);
   std::remove(plain.c_str());
 
-  ASSERT_TRUE(window::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
+  ASSERT_TRUE(kit::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
   EXPECT_EQ(bytes.size(), 4u + 4096u + 1050u);  // gunzipped: header, glyphs, Unicode table
 }
 

@@ -1,8 +1,10 @@
-#include "platform/terminal/cp437.h"
+#include "platform/kit/cp437.h"
 
 #include <array>
 
-namespace platform::terminal {
+#include "platform/kit/utf8.h"
+
+namespace kit {
 
 namespace {
 
@@ -33,70 +35,6 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
-// ASCII stand-ins for the codes outside 32-126 that are not lines.
-constexpr char kLowAscii[] = " O@****.#o#mf%%*><|!PS_|^v><L-^v";
-constexpr char kHighAscii[] =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 128-159
-    "aiounNao?--%%!<>"                   // 160-175
-    "################################"   // 176-207 (lines, see below)
-    "################"                   // 208-223
-    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224-255
-
-constexpr Fallback LineOf(uint8_t code) {
-  using L = Line;
-  switch (code) {
-    case 176:
-    case 177:
-    case 178: return {L::Board, '#'};
-    case 179:
-    case 186: return {L::Vertical, '|'};
-    case 196:
-    case 205: return {L::Horizontal, '-'};
-    case 218:
-    case 201:
-    case 213:
-    case 214: return {L::TopLeft, '+'};
-    case 191:
-    case 187:
-    case 183:
-    case 184: return {L::TopRight, '+'};
-    case 192:
-    case 200:
-    case 211:
-    case 212: return {L::BottomLeft, '+'};
-    case 217:
-    case 188:
-    case 189:
-    case 190: return {L::BottomRight, '+'};
-    case 197:
-    case 206:
-    case 215:
-    case 216: return {L::Cross, '+'};
-    case 195:
-    case 199:
-    case 198:
-    case 204: return {L::TeeRight, '+'};
-    case 180:
-    case 182:
-    case 181:
-    case 185: return {L::TeeLeft, '+'};
-    case 194:
-    case 209:
-    case 203:
-    case 210: return {L::TeeDown, '+'};
-    case 193:
-    case 207:
-    case 202:
-    case 208: return {L::TeeUp, '+'};
-    case 219:
-    case 220:
-    case 221:
-    case 222:
-    case 223: return {L::Block, '#'};
-    default: return {L::None, '?'};
-  }
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -106,19 +44,24 @@ char32_t Cp437ToUnicode(uint8_t code) {
   return kHigh[code - 128];
 }
 
-std::optional<uint8_t> UnicodeToCp437High(char32_t ch) {
+std::optional<uint8_t> Cp437FromUnicode(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
+  if (ch == 0x2302) return 127;
+  for (size_t i = 1; i < kLow.size(); ++i)
+    if (kLow[i] == ch) return static_cast<uint8_t>(i);
   for (size_t i = 0; i < kHigh.size(); ++i)
     if (kHigh[i] == ch) return static_cast<uint8_t>(128 + i);
   return std::nullopt;
 }
 
-Fallback Cp437Fallback(uint8_t code) {
-  if (code >= 32 && code < 127) return {Line::None, static_cast<char>(code)};
-  if (code == 7) return {Line::Bullet, '*'};
-  if (code < 32) return {Line::None, kLowAscii[code]};
-  if (code == 127) return {Line::None, '^'};
-  if (code >= 176 && code <= 223) return LineOf(code);
-  return {Line::None, kHighAscii[code - 128]};
+std::vector<uint8_t> Cp437FromUtf8(std::string_view text) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < text.size();) {
+    std::optional<char32_t> cp = NextCodePoint(text, i);
+    if (!cp) continue;  // a stray byte or a broken sequence gives nothing
+    if (auto code = Cp437FromUnicode(*cp)) out.push_back(*code);
+  }
+  return out;
 }
 
-}  // namespace platform::terminal
+}  // namespace kit

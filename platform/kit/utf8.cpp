@@ -1,15 +1,6 @@
-#include "platform/window/vga_font.h"
+#include "platform/kit/utf8.h"
 
-#include <algorithm>
-
-namespace window {
-
-std::optional<uint8_t> Cp437FromUnicode(char32_t cp) {
-  auto it = std::lower_bound(kVgaUnicode.begin(), kVgaUnicode.end(), cp,
-                             [](const UnicodeGlyph& u, char32_t c) { return u.cp < c; });
-  if (it == kVgaUnicode.end() || it->cp != cp) return std::nullopt;
-  return it->glyph;
-}
+namespace kit {
 
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
   auto b = static_cast<unsigned char>(text[i]);
@@ -38,4 +29,4 @@ std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
   return cp;
 }
 
-}  // namespace window
+}  // namespace kit

@@ -1,21 +1,19 @@
-#include "platform/window/text_renderer.h"
+#include "platform/kit/text_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/window/vga_font.h"
+#include "platform/kit/vga_font.h"
 
 namespace {
 
+using kit::Picture;
 using platform::Cell;
 using platform::TextScreen;
-using window::Picture;
 
-bool FontBit(uint8_t ch, int x, int y) {
-  return (window::kVgaGlyphs[ch * 16 + y] & (0x80 >> x)) != 0;
-}
+bool FontBit(uint8_t ch, int x, int y) { return (kit::kVgaGlyphs[ch * 16 + y] & (0x80 >> x)) != 0; }
 
 // Checks every pixel of a cell against the font, with the rows a cursor
 // covers given as a mask (bit y set: row y is all foreground).
@@ -31,7 +29,7 @@ void ExpectCell(const Picture& pic, int row, int col, Cell cell, uint16_t cursor
 
 std::unique_ptr<Picture> Render(const TextScreen& s, bool blinkOn) {
   auto pic = std::make_unique<Picture>();
-  window::RenderScreen(window::kVgaGlyphs, s, blinkOn, *pic);
+  kit::RenderScreen(kit::kVgaGlyphs, s, blinkOn, *pic);
   return pic;
 }
 
@@ -50,14 +48,14 @@ TEST(TextRenderer, CellsAreGlyphsInTheirColours) {
 }
 
 TEST(TextRenderer, CursorScanLines) {
-  EXPECT_TRUE(window::CursorCoversRow(0, 31, 0));
-  EXPECT_TRUE(window::CursorCoversRow(0, 31, 15));
-  EXPECT_FALSE(window::CursorCoversRow(28, 31, 13));
-  EXPECT_TRUE(window::CursorCoversRow(28, 31, 14));
-  EXPECT_TRUE(window::CursorCoversRow(0, 0, 0));
-  EXPECT_FALSE(window::CursorCoversRow(0, 0, 1));
-  EXPECT_TRUE(window::CursorCoversRow(7, 7, 3));
-  EXPECT_FALSE(window::CursorCoversRow(20, 10, 7));
+  EXPECT_TRUE(kit::CursorCoversRow(0, 31, 0));
+  EXPECT_TRUE(kit::CursorCoversRow(0, 31, 15));
+  EXPECT_FALSE(kit::CursorCoversRow(28, 31, 13));
+  EXPECT_TRUE(kit::CursorCoversRow(28, 31, 14));
+  EXPECT_TRUE(kit::CursorCoversRow(0, 0, 0));
+  EXPECT_FALSE(kit::CursorCoversRow(0, 0, 1));
+  EXPECT_TRUE(kit::CursorCoversRow(7, 7, 3));
+  EXPECT_FALSE(kit::CursorCoversRow(20, 10, 7));
 
   struct Case {
     const char* name;
@@ -104,34 +102,34 @@ TEST(TextRenderer, OnlyAVisibleCursorOnTheScreenIsDrawn) {
   s.cursorEnd = 31;
   s.row = 3;
   s.col = 4;
-  EXPECT_EQ(window::CursorOf(s, true), std::nullopt);  // hidden
+  EXPECT_EQ(kit::CursorOf(s, true), std::nullopt);  // hidden
   s.cursorVisible = true;
-  EXPECT_EQ(window::CursorOf(s, true), (window::DrawnCursor{2, 3, 0, 31}));
-  EXPECT_EQ(window::CursorOf(s, false), std::nullopt);  // off phase
+  EXPECT_EQ(kit::CursorOf(s, true), (kit::DrawnCursor{2, 3, 0, 31}));
+  EXPECT_EQ(kit::CursorOf(s, false), std::nullopt);  // off phase
   s.row = 26;
-  EXPECT_EQ(window::CursorOf(s, true), std::nullopt);  // below the last row
+  EXPECT_EQ(kit::CursorOf(s, true), std::nullopt);  // below the last row
   auto pic = Render(s, true);
   ExpectCell(*pic, 24, 3, Cell{});
 }
 
 TEST(Placement, LargestWholeScaleCentred) {
-  using window::Placement;
-  EXPECT_EQ(window::PlacePicture(640, 400), (Placement{1, 0, 0}));
-  EXPECT_EQ(window::PlacePicture(1279, 799), (Placement{1, 319, 199}));
-  EXPECT_EQ(window::PlacePicture(1280, 800), (Placement{2, 0, 0}));
-  EXPECT_EQ(window::PlacePicture(1300, 820), (Placement{2, 10, 10}));
-  EXPECT_EQ(window::PlacePicture(1920, 1080), (Placement{2, 320, 140}));
-  EXPECT_EQ(window::PlacePicture(3840, 2160), (Placement{5, 320, 80}));
-  EXPECT_EQ(window::PlacePicture(600, 300), (Placement{1, -20, -50}));
+  using kit::Placement;
+  EXPECT_EQ(kit::PlacePicture(640, 400), (Placement{1, 0, 0}));
+  EXPECT_EQ(kit::PlacePicture(1279, 799), (Placement{1, 319, 199}));
+  EXPECT_EQ(kit::PlacePicture(1280, 800), (Placement{2, 0, 0}));
+  EXPECT_EQ(kit::PlacePicture(1300, 820), (Placement{2, 10, 10}));
+  EXPECT_EQ(kit::PlacePicture(1920, 1080), (Placement{2, 320, 140}));
+  EXPECT_EQ(kit::PlacePicture(3840, 2160), (Placement{5, 320, 80}));
+  EXPECT_EQ(kit::PlacePicture(600, 300), (Placement{1, -20, -50}));
 }
 
 uint32_t Packed(int i) {
-  const platform::Rgb& c = platform::kPalette[i];
+  const palette::Rgb& c = palette::kRgb[i];
   return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
 }
 
-window::PixelTarget Target(std::vector<uint32_t>& buf, int w, int h) {
-  window::PixelTarget t{reinterpret_cast<uint8_t*>(buf.data()), w, h, w * 4, 4, {}};
+kit::PixelTarget Target(std::vector<uint32_t>& buf, int w, int h) {
+  kit::PixelTarget t{reinterpret_cast<uint8_t*>(buf.data()), w, h, w * 4, 4, {}};
   for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
   return t;
 }
@@ -143,10 +141,10 @@ TEST(CopyScaled, BlocksOfPaletteColoursWithABlackBorder) {
   auto pic = Render(s, false);
   const int w = 1300, h = 820;  // scale 2, 10 pixels of border all round
   std::vector<uint32_t> buf(w * h, 0xDEADBEEF);
-  window::PixelTarget t = Target(buf, w, h);
-  window::Placement place = window::PlacePicture(w, h);
-  window::FillBorder(place, t);
-  window::CopyScaled(*pic, 0, 0, window::kPictureWidth, window::kPictureHeight, place, t);
+  kit::PixelTarget t = Target(buf, w, h);
+  kit::Placement place = kit::PlacePicture(w, h);
+  kit::FillBorder(place, t);
+  kit::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
   auto at = [&](int x, int y) { return buf[y * w + x]; };
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
@@ -172,8 +170,8 @@ TEST(CopyScaled, PartOfThePictureOnlyWhereItWasAsked) {
   s.cells[2][4] = {219, 15, 0};
   auto pic = Render(s, false);
   std::vector<uint32_t> buf(640 * 400, 0x123456);
-  window::PixelTarget t = Target(buf, 640, 400);
-  window::CopyScaled(*pic, 3 * 8, 2 * 16, 8, 16, window::PlacePicture(640, 400), t);
+  kit::PixelTarget t = Target(buf, 640, 400);
+  kit::CopyScaled(*pic, 3 * 8, 2 * 16, 8, 16, kit::PlacePicture(640, 400), t);
   EXPECT_EQ(buf[(2 * 16) * 640 + 3 * 8], Packed(15));
   EXPECT_EQ(buf[(2 * 16 + 15) * 640 + 3 * 8 + 7], Packed(15));
   EXPECT_EQ(buf[(2 * 16) * 640 + 4 * 8], 0x123456u);  // the next cell was not asked for
@@ -187,11 +185,11 @@ TEST(CopyScaled, ClipsToASmallTargetAndWritesThreeBytePixels) {
   auto pic = Render(s, false);
   const int w = 600, h = 300;  // the picture hangs over every edge
   std::vector<uint8_t> buf(w * 3 * h + 1, 0xAA);
-  window::PixelTarget t{buf.data(), w, h, w * 3, 3, {}};
+  kit::PixelTarget t{buf.data(), w, h, w * 3, 3, {}};
   for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
-  window::Placement place = window::PlacePicture(w, h);
-  window::FillBorder(place, t);
-  window::CopyScaled(*pic, 0, 0, window::kPictureWidth, window::kPictureHeight, place, t);
+  kit::Placement place = kit::PlacePicture(w, h);
+  kit::FillBorder(place, t);
+  kit::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
   EXPECT_EQ(buf.back(), 0xAA);  // nothing past the end
   // Picture pixel (320, 192), in cell row 12 column 40, lands at (300, 142).
   const uint8_t* p = &buf[(142 * w + 300) * 3];

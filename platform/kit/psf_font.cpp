@@ -1,8 +1,8 @@
-#include "platform/window/psf_font.h"
+#include "platform/kit/psf_font.h"
 
 #include <algorithm>
 
-namespace window {
+namespace kit {
 
 namespace {
 
@@ -78,4 +78,4 @@ PsfResult ReadPsf1(std::span<const uint8_t> data) {
   return result;
 }
 
-}  // namespace window
+}  // namespace kit

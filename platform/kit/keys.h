@@ -1,27 +1,38 @@
-// The key codes of a PC keyboard as the game reads them, shared by every
-// front end that turns real key events into codes (the window and the web
-// page): the arrows and the keys above them as 256 x their PC scan code,
-// the numeric keypad as the matching main keys, the characters that Shift
-// types on a US keyboard, and the base above which every other key (Shift,
-// Ctrl, Alt, the lock keys, the function keys, ...) is numbered by its USB
-// HID usage, which is also SDL's scancode.
+// The key codes that KeyHit returns, one set for every front end and the
+// game. A press gives one code, its release the negative:
+//   - a key that types a character: the character's code page 437 code
+//     (printable ASCII as is, Ctrl+letter 1..26);
+//   - Enter, Esc, Backspace and Tab: their ASCII control codes;
+//   - the arrows, the keys above them and the function keys: 256 x their PC
+//     scan code;
+//   - the numeric keypad: the codes of the matching main keys;
+//   - in the window and the web page, every other key (Shift, Ctrl, Alt, the
+//     lock keys, the function keys, ...) kOtherKeyBase + its USB HID usage,
+//     which is also SDL's scancode.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace pc {
-
-constexpr int32_t kOtherKeyBase = 100000;
+namespace keys {
 
 constexpr int32_t Scan(int pcScanCode) { return 256 * pcScanCode; }
+
+constexpr int32_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 
 constexpr int32_t kUp = Scan(72), kDown = Scan(80), kLeft = Scan(75), kRight = Scan(77);
 constexpr int32_t kHome = Scan(71), kEnd = Scan(79), kPageUp = Scan(73), kPageDown = Scan(81);
 constexpr int32_t kInsert = Scan(82), kDelete = Scan(83);
+constexpr int32_t kShiftTab = Scan(15);
+// F1 to F10 are scan codes 59 to 68 in a row; F11 and F12 come later.
+constexpr int32_t kF1 = Scan(59), kF6 = Scan(64), kF11 = Scan(133), kF12 = Scan(134);
 
-constexpr int32_t kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
+// The character keys the game reads.
+constexpr int32_t kDigit1 = '1', kDigit2 = '2';
+constexpr int32_t kUpperR = 'R', kLowerR = 'r', kUpperZ = 'Z', kLowerZ = 'z';
+
+constexpr int32_t kOtherKeyBase = 100000;
 
 // The character a shifted key types on a US keyboard.
 inline char ShiftedUs(char c) {
@@ -44,4 +55,4 @@ inline std::optional<int32_t> KeypadDigitCode(char key, bool numLock) {
   return code;
 }
 
-}  // namespace pc
+}  // namespace keys

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace window {
+namespace kit {
 
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
@@ -49,4 +49,4 @@ struct PsfResult {
 // uncompressed file contents.
 PsfResult ReadPsf1(std::span<const uint8_t> data);
 
-}  // namespace window
+}  // namespace kit

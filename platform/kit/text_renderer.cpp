@@ -1,10 +1,10 @@
-#include "platform/window/text_renderer.h"
+#include "platform/kit/text_renderer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace window {
+namespace kit {
 
 static_assert(std::endian::native == std::endian::little,
               "pixel values are written as little-endian bytes");
@@ -91,4 +91,4 @@ void FillBorder(Placement place, const PixelTarget& t) {
   FillRect(t, px1, place.y, t.width, py1, black);  // right
 }
 
-}  // namespace window
+}  // namespace kit

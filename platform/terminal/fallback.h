@@ -1,20 +1,10 @@
-// Code page 437 as the terminal shows it: every code as its Unicode
-// character, and, for terminals that cannot show Unicode, a plain stand-in
+// Code page 437 on terminals that cannot show Unicode: a plain stand-in
 // built from ASCII and the terminal's own line-drawing set.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace platform::terminal {
-
-// The Unicode character of each code page 437 code. Code 0 is shown blank,
-// as a space; the control codes 1-31 and 127 are their glyphs (1 is U+263A).
-char32_t Cp437ToUnicode(uint8_t code);
-
-// The code page 437 code of a Unicode character in the upper half of the
-// code page (128-255), if it has one.
-std::optional<uint8_t> UnicodeToCp437High(char32_t ch);
 
 // The line-drawing characters that every curses terminal has (ACS_*).
 // Double lines fall back on single ones.

@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "platform/frontend.h"
-#include "platform/window/psf_font.h"
+#include "platform/kit/psf_font.h"
 
-namespace window {
+namespace kit {
 
 constexpr int kPictureWidth = platform::kCols * kGlyphWidth;    // 640
 constexpr int kPictureHeight = platform::kRows * kGlyphHeight;  // 400
@@ -74,4 +74,4 @@ void CopyScaled(const Picture& picture, int x, int y, int w, int h, Placement pl
 // Fills everything of the target outside the placed picture with colour 0.
 void FillBorder(Placement place, const PixelTarget& target);
 
-}  // namespace window
+}  // namespace kit

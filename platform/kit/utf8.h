@@ -1,0 +1,15 @@
+// Reading UTF-8 text one code point at a time.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace kit {
+
+// The code point of the UTF-8 sequence at text[i], moving i past the bytes
+// it took; nothing for a stray byte or a sequence cut short or broken (i
+// then moves past the bytes that belonged to it).
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i);
+
+}  // namespace kit
