@@ -32,7 +32,16 @@ bool IsWindowOnly(std::string_view name) {
   return false;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Built by appending: GCC 12 warns -Wrestrict (falsely) inside libstdc++'s
+// operator+ on a char literal and a temporary string at -O3.
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted += '\'';
+  quoted += s;
+  quoted += '\'';
+  return quoted;
+}
 
 // A whole number of 1 or more; a number too large for an int is kept as
 // the largest int, which no screen can hold.

@@ -72,7 +72,6 @@ Grid ReadBoard() {
 struct DiscCounts {
   int black = 0, white = 0;
   int Total() const { return black + white; }
-  friend bool operator==(const DiscCounts&, const DiscCounts&) = default;
 };
 
 DiscCounts CountOf(const Grid& g) {
