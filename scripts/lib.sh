@@ -63,7 +63,8 @@ need_packages() {
 
 # build_in DIR LOG CMAKE-ARGS... [-- TARGET...]: configures DIR and builds it
 # (only the targets given, if any), with the output in DIR/LOG; on failure
-# shows the log's end and stops.
+# shows the first errors with what led to them, then the log's end, and
+# stops.
 build_in() {
   local dir=$1 log=$1/$2 configure=() targets=()
   shift 2
@@ -76,8 +77,31 @@ build_in() {
   mkdir -p "$dir"
   if ! { cmake -S "$zavro_root" -B "$dir" "${configure[@]}" &&
          cmake --build "$dir" -j"$(nproc)" ${targets[@]:+--target "${targets[@]}"}; } >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
+    show_build_errors "$log"
     echo "The build failed; the whole log is in $log" >&2
     exit 1
+  fi
+}
+
+# show_build_errors LOG: the lines around the first error of a build log (a
+# parallel build goes on for a while after it, so the tail may not hold
+# it), the other error lines after it, and the log's last lines.
+show_build_errors() {
+  local log=$1 first total from to
+  first=$(grep -n -m 1 -E 'error:|Error:|CMake Error|undefined reference' "$log" | cut -d: -f1)
+  total=$(wc -l <"$log")
+  if [ -z "$first" ]; then
+    tail -n 40 "$log" >&2
+    return
+  fi
+  from=$((first > 8 ? first - 8 : 1))
+  to=$((first + 24))
+  echo "The first error, at line $first of $total of the log:" >&2
+  sed -n "${from},${to}p" "$log" >&2
+  if [ "$total" -gt "$to" ]; then
+    echo "Further error lines:" >&2
+    tail -n "+$((to + 1))" "$log" | grep -E 'error:|Error:|CMake Error|undefined reference' | head -n 10 >&2 || true
+    echo "The log's end:" >&2
+    tail -n 5 "$log" >&2
   fi
 }

@@ -2,6 +2,13 @@
 
 #include <emscripten.h>
 
+// The runtime's string helpers that the functions below call. A newer em++
+// links them only when asked (EM_JS_DEPS); an older one has no
+// EM_JS_DEPS and always links them.
+#ifdef EM_JS_DEPS
+EM_JS_DEPS(zavro_page_bridge, "$UTF8ToString,$stringToUTF8");
+#endif
+
 // clang-format off
 EM_JS(void, zavro_set_title, (const char* text), { ZavroPage.setTitle(UTF8ToString(text)); });
 EM_JS(void, zavro_blit, (const uint8_t* rgba, int x, int y, int w, int h), {

@@ -324,11 +324,26 @@ class Browser:
         self.wait_until("typeof ZavroPage === 'object' && ZavroPage.stats.firstFullFrame >= 0",
                         timeout)
 
+    def page_error(self):
+        """What the page threw and did not catch, first of all, or None."""
+        for e in self.events:
+            if e["method"] == "Runtime.exceptionThrown":
+                d = e["params"]["exceptionDetails"]
+                thrown = d.get("exception", {}).get("description") or ""
+                # The message and the frame it came from.
+                where = " ".join(line.strip() for line in thrown.splitlines()[:2])
+                return "%s %s" % (d.get("text", ""), where)
+        return None
+
     def wait_until(self, expression, timeout=30, interval=0.02):
         deadline = time.monotonic() + timeout
         while True:
             if self.evaluate(expression):
                 return
+            # A page that threw draws nothing more: say what it threw at once.
+            error = self.page_error()
+            if error:
+                raise Failure("the page threw: %s (waiting for: %s)" % (error, expression))
             if time.monotonic() > deadline:
                 raise Failure("timed out waiting for: " + expression)
             time.sleep(interval)
