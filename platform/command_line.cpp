@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #ifndef ZAVRO_VERSION

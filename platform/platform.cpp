@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <random>
+#include <utility>
 
 #include "platform/frontend.h"
 

@@ -66,9 +66,10 @@ struct WriteRecorder {
   };
   std::vector<Write> writes;
   WriteRecorder() {
-    platform::SetWriteObserver([this](int row, int col, platform::Cell cell) {
+    auto record = [this](int row, int col, platform::Cell cell) {
       writes.push_back({row, col, cell});
-    });
+    };
+    platform::SetWriteObserver(record);
   }
   ~WriteRecorder() { platform::SetWriteObserver(nullptr); }
   WriteRecorder(const WriteRecorder&) = delete;

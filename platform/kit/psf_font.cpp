@@ -1,6 +1,7 @@
 #include "platform/kit/psf_font.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 

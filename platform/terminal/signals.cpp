@@ -97,10 +97,10 @@ void OnFatalSignal(int sig) {
 }
 
 void Catch(int sig, void (*handler)(int), int flags, bool keepIgnored) {
-  struct sigaction old {};
+  struct sigaction old = {};
   sigaction(sig, nullptr, &old);
   if (keepIgnored && old.sa_handler == SIG_IGN) return;
-  struct sigaction act {};
+  struct sigaction act = {};
   act.sa_handler = handler;
   sigemptyset(&act.sa_mask);
   act.sa_flags = flags;
@@ -149,8 +149,8 @@ unsigned TakeSignals() {
 }
 
 void StopSelf() {
-  struct sigaction dfl {
-  }, old{};
+  struct sigaction dfl = {};
+  struct sigaction old = {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGTSTP, &dfl, &old);

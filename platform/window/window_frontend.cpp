@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "platform/kit/vga_font.h"
 #include "platform/window/x11_errors.h"
@@ -43,14 +44,14 @@ void RaiseTerm(int) { raise(SIGTERM); }
 bool answeringHangup = false;
 
 void AnswerHangupAsClose() {
-  struct sigaction term {};
+  struct sigaction term = {};
   sigaction(SIGTERM, nullptr, &term);
   if (term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;  // SDL's are off
   for (int sig : {SIGHUP, SIGQUIT}) {
-    struct sigaction now {};
+    struct sigaction now = {};
     sigaction(sig, nullptr, &now);
     if (now.sa_handler == SIG_IGN) continue;  // as nohup left it
-    struct sigaction act {};
+    struct sigaction act = {};
     act.sa_handler = RaiseTerm;
     sigemptyset(&act.sa_mask);
     sigaction(sig, &act, nullptr);
@@ -82,7 +83,7 @@ class CloseSignalsEndAtOnce {
       // Only where a close request is answered (SDL's handler); the
       // defaults and an inherited "ignore" stay as they are.
       if (old_[i].sa_handler == SIG_DFL || old_[i].sa_handler == SIG_IGN) continue;
-      struct sigaction act {};
+      struct sigaction act = {};
       act.sa_handler = EndAtOnce;
       sigemptyset(&act.sa_mask);
       sigaction(kSignals[i], &act, nullptr);
@@ -101,7 +102,7 @@ class CloseSignalsEndAtOnce {
   // SIGHUP and SIGQUIT raise SIGTERM (above).
   static constexpr int kCount = 2;
   static constexpr int kSignals[kCount] = {SIGINT, SIGTERM};
-  struct sigaction old_[kCount] {};
+  struct sigaction old_[kCount] = {};
   bool replaced_[kCount] = {};
 };
 
