@@ -294,10 +294,8 @@ case_own_colors() {
 
 # A direct-colour terminal: the palette's exact RGB.
 case_direct_colors() {
-  if ! infocmp xterm-direct >/dev/null 2>&1; then
-    zt_log "SKIP: no xterm-direct terminal description (apt-get install ncurses-term)"
-    exit 77
-  fi
+  infocmp xterm-direct >/dev/null 2>&1 ||
+    zt_fail "no xterm-direct terminal description (scripts/packages/test: ncurses-term)"
   zt_start --term xterm-direct
   zt_wait_menu
   zt_expect_style 2 34 13 '#ffffff:#000100:' "the title"

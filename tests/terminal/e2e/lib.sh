@@ -3,10 +3,11 @@
 #
 # Every test gets its own temporary directory and its own tmux server on a
 # socket inside it, so tests never touch a user's tmux and can run in
-# parallel. Waits poll the pane until what is expected shows up, with a
-# timeout (ZT_TIMEOUT seconds, default 10), and a failure prints the pane.
+# parallel. Waits poll the pane until what is expected shows up, within a
+# bound that a correct program meets on an overloaded machine (ZT_TIMEOUT
+# seconds, 30), and a failure prints the pane.
 #
-#   zt_need_tmux                  skip the test (exit 77) when tmux is missing
+#   zt_need_tmux                  fail the test when tmux is missing
 #   zt_start [options] [--] [cmd] start the program in a new pane (see below);
 #                                 a second call first ends the first one
 #   zt_keys KEY...                tmux send-keys (Enter, Escape, Up, C-c, 1, ...)
@@ -36,7 +37,7 @@
 #   zt_start -- '"$ZT_BIN" </dev/null'
 
 ZT_BIN=${ZAVRO_TERM_BIN:-}
-ZT_TIMEOUT=${ZT_TIMEOUT:-10}
+ZT_TIMEOUT=30
 ZT_DIR=
 ZT_SOCK=
 ZT_SESSION=  # the pane's session: every process started in the pane
@@ -64,10 +65,7 @@ zt_fail() {
 }
 
 zt_need_tmux() {
-  if ! command -v tmux >/dev/null 2>&1; then
-    zt_log "SKIP: tmux is not installed (apt-get install tmux)"
-    exit 77
-  fi
+  command -v tmux >/dev/null 2>&1 || zt_fail "tmux is not installed (scripts/packages/test)"
 }
 
 zt_setup() {

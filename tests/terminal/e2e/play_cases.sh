@@ -348,7 +348,7 @@ case_ctrl_c_in_game() {
   zt_keys Enter
   zt_wait_row 12 '║ Player 1 Turn  ║$'
   zt_keys C-c
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -396,7 +396,7 @@ zp_reach() {
 zp_signal_case() {
   zp_reach "$2"
   kill "-$1" "$(zt_wait_pid)"
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -415,51 +415,29 @@ for zp_mode in menu human suspended cpu_game press_any_key; do
   eval "case_ctrl_backslash_${zp_mode}() {
     zp_reach $zp_mode
     zt_keys 'C-\\'
-    ZT_TIMEOUT=3 zt_expect_status 0
+    zt_expect_status 0
     zt_expect_restored
   }"
 done
 unset zp_mode
 
-# A close request in the middle of a computer's one-second wait ends the
-# program at once, not when the wait is over: the signal is sent right after
-# a computer's move, when the next computer's wait has just begun. The move
-# came after the start of the last capture that did not show it, so a
-# program that sat out the wait could not end before a second after that:
-# ending earlier is the proof. On a loaded machine an attempt may prove
-# nothing either way (the program was merely slow to end); it is tried
-# again, up to three times, which a program that sits out the wait fails
-# every time.
+# A close request in the middle of a computer game, right after a
+# computer's move (when the next computer's wait has begun), ends the
+# program with status 0 and gives the terminal back. That it ends the wait
+# at once is the front end's and the core's to prove (a wait of an hour
+# ends on it in zavro_terminal_wait_tests; every wait of the game on
+# virtual time in the core's tests).
 zp_scores() { zt_row 7; zt_row 10; }
 zp_scores_differ() { [ "$(zp_scores)" != "$1" ]; }
 case_close_at_once_cpu_game() {
-  local signal pid start took before no_move_at attempt proved
+  local signal before
   for signal in TERM INT HUP QUIT; do
-    proved=0
-    for attempt in 1 2 3; do
-      zp_reach cpu_game
-      zt_missed_at=$(zt_now_ms)
-      before=$(zp_scores)
-      zt_poll "a computer's move" zp_scores_differ "$before"
-      no_move_at=$zt_missed_at
-      pid=$(zt_wait_pid)
-      start=$(zt_now_ms)
-      kill "-$signal" "$pid"
-      while kill -0 "$pid" 2>/dev/null; do
-        [ $(($(zt_now_ms) - start)) -lt 3000 ] || zt_fail "SIG$signal: still running after 3 s"
-        sleep 0.01
-      done
-      took=$(($(zt_now_ms) - start))
-      zt_expect_status 0
-      zt_expect_restored
-      if [ $((start + took)) -lt $((no_move_at + 1000)) ]; then
-        proved=1
-        break
-      fi
-      zt_log "SIG$signal, attempt $attempt: ended $took ms after the signal, too late to tell"
-    done
-    [ "$proved" = 1 ] ||
-      zt_fail "SIG$signal in a computer's wait: three times the program did not end before the wait could have run out"
+    zp_reach cpu_game
+    before=$(zp_scores)
+    zt_poll "a computer's move" zp_scores_differ "$before"
+    kill "-$signal" "$(zt_wait_pid)"
+    zt_expect_status 0
+    zt_expect_restored
   done
 }
 
@@ -531,16 +509,16 @@ case_paste_flood_menu() {
   start=$(zt_now_ms)
   zp_paste "$file"
   zt_keys Enter  # after every key of the flood
-  ZT_TIMEOUT=5 zt_wait_row 12 '║ Player 1 Turn  ║$' "the game started after the flood"
+  zt_wait_row 12 '║ Player 1 Turn  ║$' "the game started after the flood"
   zt_log "3000 pasted characters and Enter handled in $(($(zt_now_ms) - start)) ms"
   zp_labels_are CPU MAN || zt_fail "labels after $ones 1s and $twos 2s (expected CPU, MAN)"
   zp_expect_frame
   # Player 1 (the computer) moves; player 2 is a human.
   zt_wait_row 12 '║ Player 2 Turn  ║$' "the computer's move"
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$'
+  zt_wait_row 12 '║ Game Suspended ║$'
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -558,12 +536,12 @@ case_paste_flood_game() {
   zp_paste "$ZT_DIR/flood"
   zp_wait_step 1
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$' "Esc after the flood"
+  zt_wait_row 12 '║ Game Suspended ║$' "Esc after the flood"
   zp_expect_frame
   zt_poll "the board of one move" zp_grid_shown 1
   zt_match_row 7 'Score  4 ║$' && zt_match_row 10 'Score  1 ║$' || zt_fail "the counts of one move"
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -608,12 +586,12 @@ case_paste_hostile_menu() {
   zp_hostile_paste "$ZT_DIR/hostile"
   zp_paste "$ZT_DIR/hostile"
   zt_keys 1
-  ZT_TIMEOUT=3 zt_wait_row 7 '║ CPU   Score    ║$' "a toggle after the paste"
+  zt_wait_row 7 '║ CPU   Score    ║$' "a toggle after the paste"
   zp_program_is_sane
   zp_panel_is idle || zt_fail "the menu's key help changed"
   zp_labels_are CPU MAN || zt_fail "player 2's label changed"
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -627,13 +605,13 @@ case_paste_hostile_game() {
   zp_hostile_paste "$ZT_DIR/hostile"
   zp_paste "$ZT_DIR/hostile"
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_wait_row 12 '║ Game Suspended ║$' "Esc after the paste"
+  zt_wait_row 12 '║ Game Suspended ║$' "Esc after the paste"
   zp_program_is_sane
   zp_panel_is suspended || zt_fail "the suspended key help"
   zt_poll "the board of the first turn" zp_grid_shown 0
   zt_match_row 7 'Score  2 ║$' && zt_match_row 10 'Score  2 ║$' || zt_fail "the counts changed"
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -644,10 +622,10 @@ case_paste_invalid_utf8() {
   zt_wait_menu
   printf '\xff1\xc3(2\xe2\x98x\xf0\x9f\x98\x80\x80q' >"$ZT_DIR/bytes"
   zp_paste "$ZT_DIR/bytes"
-  ZT_TIMEOUT=3 zt_wait_row 7 '║ CPU   Score    ║$' "the 1 after \\xff"
-  ZT_TIMEOUT=3 zt_wait_row 10 '║ CPU   Score    ║$' "the 2 after \\xc3("
+  zt_wait_row 7 '║ CPU   Score    ║$' "the 1 after \\xff"
+  zt_wait_row 10 '║ CPU   Score    ║$' "the 2 after \\xc3("
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -694,7 +672,7 @@ zp_alt_and_modified_keys() {
   zt_keys Escape
   zt_wait_row 12 '║ Game Suspended ║$'
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -722,7 +700,7 @@ case_keypad() {
   zt_wait_row 10 '║ CPU   Score  2 ║$' "keypad 2 while suspended"
   zt_wait_row 12 '║ Player 2 Turn  ║|║ Player 1 Turn  ║$' "keypad Enter continues"
   zt_keys C-c
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -805,7 +783,7 @@ case_resize_human_turn() {
   zt_keys Escape
   zt_wait_row 12 '║ Game Suspended ║$'
   zt_keys Escape
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -828,7 +806,7 @@ case_resize_cpu_game() {
   zp_resize_round zp_check_cpu
   zt_poll "moves made during the resizes" zp_hurry zp_discs_more_than $((c1 + c2 + 1))
   zt_keys C-c
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -855,7 +833,7 @@ case_too_small_cpu_game() {
   [ $((after - before)) -le 2 ] || zt_fail "$((after - before)) moves made while too small"
   zt_poll "the game going on" zp_hurry zp_discs_more_than $((after + 1))
   zt_keys C-c
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -889,7 +867,7 @@ case_too_small_start() {
   zt_resize 70 20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
   zt_keys C-c  # Esc would be dropped under the size message
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }
 
@@ -907,6 +885,6 @@ case_too_small_esc() {
   zt_resize 70 20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
   zt_keys C-c
-  ZT_TIMEOUT=3 zt_expect_status 0
+  zt_expect_status 0
   zt_expect_restored
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of zavro-othello-term: run.sh CASE (see cases.sh).
-# ZAVRO_TERM_BIN names the program; exit status 0 pass, 1 fail, 77 skip.
+# ZAVRO_TERM_BIN names the program; exit status 0 pass, 1 fail.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
