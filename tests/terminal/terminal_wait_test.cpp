@@ -50,6 +50,8 @@ void WaitOnTerminal(int slave, int master, int report) {
   dup2(slave, STDOUT_FILENO);
   close(slave);
   close(master);
+  // As a desktop starts it, whatever the test runner ignores.
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
   setenv("TERM", "xterm", 1);
   unsetenv("ESCDELAY");
   std::setlocale(LC_ALL, "C.UTF-8");

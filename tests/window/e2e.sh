@@ -1,136 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end tests of zavro-othello: the real program on a private Xvfb
-# server, real key events (XTEST, through xdotool), and screenshots read
-# back into text cells with the program's font and compared with the screen
-# the same keys give on the scripted front end.
+# server, driven by real key events and read back from screenshots (the
+# harness is e2e_lib.sh).
 #
 #   e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4 xclose=$5
-
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  # A failing test leaves no file behind unless asked to keep its last
-  # screenshot in a folder of the caller's.
-  if [ -s "$work/shot.ppm" ]; then
-    if [ -n "${ZAVRO_KEEP_SCREENSHOTS:-}" ] && mkdir -p "$ZAVRO_KEEP_SCREENSHOTS"; then
-      keep="$ZAVRO_KEEP_SCREENSHOTS/zavro-window-e2e-$case_name.ppm"
-      cp "$work/shot.ppm" "$keep"
-      echo "last screenshot: $keep" >&2
-    else
-      echo "(set ZAVRO_KEEP_SCREENSHOTS=DIR to keep the last screenshot)" >&2
-    fi
-  fi
-  if [ -s "$work/stderr" ]; then
-    echo "program's standard error:" >&2
-    cat "$work/stderr" >&2
-  fi
-  exit 1
-}
-
-# An X server of our own on a display number it picks itself. -noreset:
-# by default the server resets when its last client goes, and refuses the
-# connections that come meanwhile, as the next program's or xdotool's would
-# (seen under load between two runs of the program on the same server).
-# start_x [SCREEN_SIZE [DEPTH]]
-start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x${2:-24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
-      export DISPLAY=":$(head -1 "$work/display")"
-      unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-      return
-    fi
-    sleep 0.1
-  done
-  cat "$work/xvfb.log" >&2
-  fail "Xvfb did not start"
-}
-
-# launch_app [ARGS...]: the program with these arguments, in the
-# background. A background job of a script starts with SIGINT and SIGQUIT
-# ignored; the program gets them as a desktop would start it.
-launch_app() {
-  env --default-signal=INT,QUIT "$exe" "$@" 2>"$work/stderr" &
-  app_pid=$!
-}
-
-# start_app [ARGS...]: the program, once its window shows and has the
-# keyboard.
-start_app() {
-  launch_app "$@"
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
-    { cat "$work/stderr" >&2; fail "no window titled \"ZAVRO Othello\" appeared"; }
-  # No window manager: give the window the keyboard ourselves.
-  xdotool mousemove --window "$wid" 10 10
-  timeout 5 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
-}
-
-# Given a window that has gone, import would wait for a click to choose
-# another, so it is asked only while the window exists, and never for long.
-shot() {
-  xwininfo -id "$wid" >/dev/null 2>&1 &&
-    timeout 5 import -window "$wid" -depth 8 "ppm:$work/shot.ppm"
-}
-
-# wait_screen EXPECTED_FILE: until a screenshot shows that screen. With a
-# cursor, only a shot in its on phase shows where it is, so one must come.
-wait_screen() {
-  local deadline=$((SECONDS + 10))
-  while :; do
-    shot
-    if "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
-      [ "$(cat "$work/check.out")" != "blink off" ]; then
-      return
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      cat "$work/check.err" >&2
-      fail "the window did not show the expected screen (last seen: $(cat "$work/check.out"))"
-    fi
-    sleep 0.1
-  done
-}
-
-expected() {
-  local out="$work/expected.$RANDOM"
-  "$expect" "$@" >"$out" || fail "cannot make the expected screen"
-  echo "$out"
-}
-
-keys() {
-  xdotool key --delay 60 "$@"
-}
-
-# expect_exit STATUS: the program ends by itself with this status.
-expect_exit() {
-  local deadline=$((SECONDS + 10))
-  while kill -0 "$app_pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "the program did not end"
-    sleep 0.05
-  done
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-  if xdotool search --onlyvisible --name '^ZAVRO Othello$' >/dev/null 2>&1; then
-    fail "the window is still there"
-  fi
-  [ ! -s "$work/stderr" ] || fail "the program wrote to standard error"
-}
-
-# The codes of the keys, as the scripted front end takes them.
-ENTER=13 UP=18432 DOWN=20480 LEFT=19200 RIGHT=19712
+# shellcheck source=tests/window/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 case "$case_name" in
   startup_screen_then_esc)
@@ -151,12 +28,12 @@ case "$case_name" in
     wait_screen "$(expected)"
     # Black to D3, then white (with Shift+Z, a capital) to C3.
     keys Return Right Right Right Down Down z
-    wait_screen "$(expected $ENTER $RIGHT $RIGHT $RIGHT $DOWN $DOWN 122)"
+    wait_screen "$(expected Return Right Right Right Down Down z)"
     keys Left shift+z
-    wait_screen "$(expected $ENTER $RIGHT $RIGHT $RIGHT $DOWN $DOWN 122 $LEFT 90)"
+    wait_screen "$(expected Return Right Right Right Down Down z Left shift+z)"
     # The keypad's arrows (Num Lock is off) move the cursor too.
     keys KP_Down KP_Right
-    wait_screen "$(expected $ENTER $RIGHT $RIGHT $RIGHT $DOWN $DOWN 122 $LEFT 90 $DOWN $RIGHT)"
+    wait_screen "$(expected Return Right Right Right Down Down z Left shift+z Down Right)"
     keys Escape Escape  # suspend, then quit
     expect_exit 0
     ;;
@@ -165,7 +42,7 @@ case "$case_name" in
     start_x
     start_app
     keys 1 2 2 2
-    wait_screen "$(expected 49 50 50 50)"
+    wait_screen "$(expected 1 2 2 2)"
     keys Escape
     expect_exit 0
     ;;
@@ -174,16 +51,16 @@ case "$case_name" in
     start_x 1920x1080  # room for the window at scale 2
     start_app
     keys Return
-    game=$(expected $ENTER)
+    game=$(expected Return)
     wait_screen "$game"
     # The block cursor on A1 blinks: both phases show within a few shots.
-    seen_on="" seen_off=""
-    for _ in $(seq 40); do
-      shot
+    seen_on="" seen_off="" deadline=$((SECONDS + bound))
+    while [ -z "$seen_on" ] || [ -z "$seen_off" ]; do
+      [ $SECONDS -lt $deadline ] || break
+      shot || fail "no screenshot of the game"
       phase=$("$check" "$game" "$work/shot.ppm") || fail "the game screen changed"
       [ "$phase" = "blink on" ] && seen_on=1
       [ "$phase" = "blink off" ] && seen_off=1
-      [ -n "$seen_on" ] && [ -n "$seen_off" ] && break
       sleep 0.07
     done
     [ -n "$seen_on" ] || fail "the cursor never showed"
@@ -204,7 +81,7 @@ case "$case_name" in
     start_app
     wait_screen "$(expected)"
     keys Return Right Down
-    wait_screen "$(expected $ENTER $RIGHT $DOWN)"
+    wait_screen "$(expected Return Right Down)"
     keys Escape Escape
     expect_exit 0
     ;;
@@ -239,7 +116,7 @@ case "$case_name" in
     start_x
     start_app
     keys Return
-    wait_screen "$(expected $ENTER)"
+    wait_screen "$(expected Return)"
     "$xclose" "$wid"
     expect_exit 0
     ;;
@@ -256,7 +133,7 @@ case "$case_name" in
     start_x
     start_app
     keys Return
-    wait_screen "$(expected $ENTER)"
+    wait_screen "$(expected Return)"
     keys ctrl+Pause
     expect_exit 0
     ;;
@@ -274,7 +151,7 @@ case "$case_name" in
     # Video drivers that show nothing are no display either, with or
     # without one named.
     for driver in dummy offscreen; do
-      check_no_display env -u WAYLAND_DISPLAY -u DISPLAY SDL_VIDEODRIVER=$driver timeout 10 "$exe"
+      check_no_display env -u WAYLAND_DISPLAY -u DISPLAY SDL_VIDEODRIVER=$driver timeout "$bound" "$exe"
       grep -q "(SDL's $driver video driver shows nothing)" "$work/stderr" ||
         fail "no reason for $driver: $(cat "$work/stderr")"
     done
