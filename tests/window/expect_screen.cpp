@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/pc_keys.h"
+#include "platform/kit/keys.h"
 #include "platform/scripted/scripted_frontend.h"
 #include "tests/test_support.h"
 #include "tests/window/screen_dump.h"
@@ -32,9 +32,10 @@ std::optional<int32_t> CodeOf(std::string_view name) {
     std::string_view name;
     int32_t code;
   };
-  constexpr Named kNamed[] = {{"Return", pc::kEnter}, {"Enter", pc::kEnter}, {"Escape", pc::kEsc},
-                              {"space", ' '},         {"Up", pc::kUp},       {"Down", pc::kDown},
-                              {"Left", pc::kLeft},    {"Right", pc::kRight}};
+  constexpr Named kNamed[] = {{"Return", keys::kEnter}, {"Enter", keys::kEnter},
+                              {"Escape", keys::kEsc},   {"space", ' '},
+                              {"Up", keys::kUp},        {"Down", keys::kDown},
+                              {"Left", keys::kLeft},    {"Right", keys::kRight}};
   for (const Named& n : kNamed) {
     if (n.name == name) return n.code;
   }
