@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from this build, installs it (as root with dpkg;
-# otherwise it is unpacked into a scratch folder), and checks that what it
-# installed is complete and that both installed executables start and exit
-# cleanly: the terminal version in tmux on Esc, the window version under
-# Xvfb on Esc, and without a display with its one-line message.
+# Builds the Debian package from this build and checks it as Debian would:
+# lintian reports no error and no warning; the copyright file (DEP-5), the
+# changelog, the AppStream metadata (appstreamcli, with the desktop entry and
+# the icon at every size) and the web site are all there and right
+# (check_contents.py). Then it installs it (as root with dpkg; otherwise it is
+# unpacked into a scratch folder) and checks that both installed executables
+# start and exit cleanly: the terminal version in tmux on Esc, the window
+# version under Xvfb on Esc, and without a display with its one-line message.
 #
 #   check_deb.sh BUILD_DIR
 set -euo pipefail
@@ -11,6 +14,7 @@ set -euo pipefail
 # PATH may leave out.
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 sock="zavro-deb-$$"
 xvfb_pid=
@@ -29,27 +33,44 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1
 deb=$(ls "$work"/pkg/zavro-othello_*.deb)
 echo "package: $(basename "$deb")"
 
+# Lintian: no error and no warning (informational tags are shown, and pass).
+lintian_status=0
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/lintian: /' || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings (status $lintian_status)"
+
+# What the package carries, in a folder of its own.
+contents="$work/contents"
+dpkg-deb -x "$deb" "$contents"
+for f in /usr/games/zavro-othello /usr/games/zavro-othello-term \
+         /usr/share/doc/zavro-othello/copyright /usr/share/doc/zavro-othello/changelog.gz \
+         /usr/share/man/man6/zavro-othello.6.gz /usr/share/man/man6/zavro-othello-term.6.gz; do
+  [ -e "$contents$f" ] || fail "the package does not install $f"
+done
+zcat "$contents/usr/share/man/man6/zavro-othello.6.gz" | grep -q '^\.SH EXIT STATUS' ||
+  fail "the manual page has no EXIT STATUS section"
+font=$(sed -n 's/^ZAVRO_FONT:[A-Z]*=//p' "$build/CMakeCache.txt")
+/usr/bin/python3 "$source/tests/package/check_contents.py" "$contents" "$source" \
+  "$(dpkg-deb -f "$deb" Version)" "$font" || fail "the package's contents are not right"
+appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||
+  { cat "$work/as.log" >&2; fail "appstreamcli rejects the AppStream metadata"; }
+appstreamcli validate-tree --no-net "$contents" >"$work/as.log" 2>&1 ||
+  { cat "$work/as.log" >&2; fail "appstreamcli rejects the installed tree"; }
+echo "copyright, changelog, AppStream metadata, desktop entry and icons: right"
+# The web site as the web build made it, whatever its files.
+if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
+  diff -r "$build/web" "$contents/usr/share/zavro-othello/web" >&2 ||
+    fail "the package's web site differs from the build's ($build/web)"
+  echo "web site: $(ls "$contents/usr/share/zavro-othello/web" | tr '\n' ' ')"
+fi
+
 if [ "$(id -u)" -eq 0 ] && [ -z "$(dpkg-query -W -f='${Status}' zavro-othello 2>/dev/null | grep 'ok installed')" ]; then
   dpkg -i "$deb" >/dev/null || fail "dpkg could not install the package"
   installed=1
   root=
 else
-  dpkg-deb -x "$deb" "$work/root"
-  root="$work/root"
+  root="$contents"
 fi
-
-for f in /usr/games/zavro-othello /usr/games/zavro-othello-term \
-         /usr/share/applications/zavro-othello.desktop \
-         /usr/share/icons/hicolor/64x64/apps/zavro-othello.png \
-         /usr/share/man/man6/zavro-othello.6.gz /usr/share/man/man6/zavro-othello-term.6.gz; do
-  [ -e "$root$f" ] || fail "the package does not install $f"
-done
-grep -qx 'Exec=zavro-othello' "$root/usr/share/applications/zavro-othello.desktop" ||
-  fail "the desktop entry does not start zavro-othello"
-head -c 8 "$root/usr/share/icons/hicolor/64x64/apps/zavro-othello.png" | od -An -tx1 |
-  grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "the icon is not a PNG"
-zcat "$root/usr/share/man/man6/zavro-othello.6.gz" | grep -q '^\.SH EXIT STATUS' ||
-  fail "the manual page has no EXIT STATUS section"
 
 # The terminal version: starts, shows its menu, ends with status 0 on Esc.
 term="$root/usr/games/zavro-othello-term"
