@@ -3,7 +3,8 @@
 # lintian reports no error and no warning; the copyright file (DEP-5), the
 # changelog, the AppStream metadata (appstreamcli, with the desktop entry and
 # the icon at every size) and the web site are all there and right
-# (check_contents.py). Then it installs it (as root with dpkg; otherwise it is
+# (check_contents.py); a software centre's catalog composed from it carries
+# the package's own icons. Then it installs it (as root with dpkg; otherwise it is
 # unpacked into a scratch folder) and checks that both installed executables
 # start and exit cleanly: the terminal version in tmux on Esc, the window
 # version under Xvfb on Esc, and without a display with its one-line message.
@@ -56,7 +57,20 @@ appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml >"$
   { cat "$work/as.log" >&2; fail "appstreamcli rejects the AppStream metadata"; }
 appstreamcli validate-tree --no-net "$contents" >"$work/as.log" 2>&1 ||
   { cat "$work/as.log" >&2; fail "appstreamcli rejects the installed tree"; }
-echo "copyright, changelog, AppStream metadata, desktop entry and icons: right"
+# The catalog a software centre reads, composed from the package as an
+# archive does: its icons are the package's own, pixel for pixel, not scaled.
+appstreamcli compose --no-net --origin=zavro-othello --result-root="$work/catalog" "$contents" \
+  >"$work/compose.log" 2>&1 || { cat "$work/compose.log" >&2; fail "appstreamcli compose failed"; }
+icon=$(sed -n 's/^Icon=//p' "$contents"/usr/share/applications/*.desktop)
+cached=0
+while read -r f; do
+  size=$(basename "$(dirname "$f")")
+  [ "$(compare -metric AE "$f" "$contents/usr/share/icons/hicolor/$size/apps/$icon.png" null: 2>&1)" = 0 ] ||
+    fail "the software centre's $size icon is not the package's"
+  cached=$((cached + 1))
+done < <(find "$work/catalog" -path '*/icons/*' -name '*.png')
+[ "$cached" -gt 0 ] || fail "the composed catalog has no icon"
+echo "copyright, changelog, AppStream metadata, desktop entry and icons: right ($cached sizes in the catalog)"
 # The web site as the web build made it, whatever its files.
 if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
   diff -r "$build/web" "$contents/usr/share/zavro-othello/web" >&2 ||
