@@ -130,7 +130,7 @@ def check_copyright(root, source, font):
     embedding = [f for f in files if f.read_bytes()[:4] == b"\x7fELF" and glyphs in f.read_bytes()]
     check(root / "usr/games/zavro-othello" in embedding,
           "the font's glyphs are not found in zavro-othello")
-    drawn = [f for f in files if re.match(r"usr/share/(icons|zavro-othello/web)/",
+    drawn = [f for f in files if re.match(r"usr/share/(icons|zavro-othello)/",
                                           str(f.relative_to(root)))]
     for f in embedding + drawn:
         name = str(f.relative_to(root))
