@@ -51,7 +51,7 @@ if [ ! -x "$key_tool" ] || [ "$key_src" -nt "$key_tool" ]; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   stop_x
@@ -60,22 +60,10 @@ cleanup() {
 trap cleanup EXIT
 
 # start_x DEPTH: a private X server of 1024 x 768 at this depth.
-start_x() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -1 "$work/display")"
-}
-stop_x() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-}
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# shellcheck source=scripts/servers.sh
+source "$ROOT/scripts/servers.sh"
+start_x() { start_xvfb "$work" 1024x768 "$1" || exit 1; }
+stop_x() { stop_xvfb; }
 start_x 24
 
 # CPU time of a process in nanoseconds.

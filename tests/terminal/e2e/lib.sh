@@ -95,14 +95,17 @@ zt_cleanup() {
     done
   fi
   if [ -n "$ZT_SOCK" ]; then
-    tmux -S "$ZT_SOCK" kill-server >/dev/null 2>&1 || true
+    stop_tmux "$ZT_SOCK"
   fi
   [ -n "$ZT_DIR" ] && rm -rf "$ZT_DIR"
   ZT_DIR= ZT_SOCK= ZT_SESSION=
 }
 
+# shellcheck source=scripts/servers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/servers.sh"
+
 # tmux on our private socket, as a UTF-8 client with no user configuration.
-zt_tmux() { tmux -u -f /dev/null -S "$ZT_SOCK" "$@"; }
+zt_tmux() { tmux_on "$ZT_SOCK" "$@"; }
 
 zt_start() {
   local size=80x25 term=tmux-256color locale=C.UTF-8 trap_cmd='' cmd='"$ZT_BIN"'
@@ -135,9 +138,8 @@ zt_start() {
     # The pane stays as the program left it (a dead pane would scroll).
     echo 'exec sleep 86400'
   } >"$script"
-  local cols=${size%x*} rows=${size#*x}
-  zt_tmux new-session -d -s zt -x "$cols" -y "$rows" -c "$ZT_DIR" \
-    "exec env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
+  start_tmux "$ZT_SOCK" "$size" \
+    "cd '$ZT_DIR' && exec env TERM=$term LC_ALL=$locale bash $script '$ZT_BIN' '$ZT_DIR'" ||
     zt_fail "cannot start tmux"
   # tmux starts the pane as the leader of a session of its own.
   ZT_SESSION=$(zt_flag pane_pid)
