@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/play, scripts/test and scripts/screenshots: makes sure
 # the Debian packages they need are installed. As root it installs what is
 # missing with apt-get, without questions and with apt's output kept in a

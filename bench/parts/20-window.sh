@@ -15,6 +15,8 @@
 #   - the same idle CPU, memory and threads on an X screen of depth 30,
 #     where the program draws in a buffer of its own.
 # Needs ROOT and BUILD_DIR (bench/run sets them).
+# The figures (win_cpu, bare_hwm, ...) are set by name, with eval:
+# shellcheck disable=SC2154
 set -euo pipefail
 : "${ROOT:?}" "${BUILD_DIR:?}"
 exe="$BUILD_DIR/zavro-othello"

@@ -116,7 +116,8 @@ Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$work/display"
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 "$win" &
 pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' 2>/dev/null | head -n1) || true

@@ -21,6 +21,7 @@
 #   expect_exit STATUS             the program ends by itself with STATUS
 #   fail MESSAGE                   fails the case
 
+# shellcheck disable=SC2154 # case_name, exe, expect, check: the caller's
 # shellcheck source=scripts/servers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/servers.sh"
 

@@ -1,8 +1,7 @@
+# shellcheck shell=bash
 # The end-to-end cases of zavro-othello-term: one function case_NAME per
 # CTest test terminal_e2e.NAME (listed in ../CMakeLists.txt). Sourced by
 # run.sh after lib.sh.
-
-E=$'\e'
 
 # Terminal colour numbers of the palette in a 16-colour terminal
 # (tmux-256color): palette 14 yellow is 11, 6 brown is 3, 10 light green 10,

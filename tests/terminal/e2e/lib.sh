@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for end-to-end tests of zavro-othello-term in tmux. Source this
 # file from bash; see cases.sh for examples.
 #
@@ -80,9 +81,9 @@ zt_setup() {
 # and whatever it left running, stopped ones too), then the tmux server.
 zt_cleanup() {
   if [ -n "$ZT_SESSION" ]; then
-    local stat dir round
+    local stat dir
     local -a fields left
-    for round in 1 2 3; do
+    for _ in 1 2 3; do
       left=()
       for dir in /proc/[0-9]*; do
         read -r stat 2>/dev/null <"$dir/stat" || continue
@@ -98,7 +99,7 @@ zt_cleanup() {
     stop_tmux "$ZT_SOCK"
   fi
   [ -n "$ZT_DIR" ] && rm -rf "$ZT_DIR"
-  ZT_DIR= ZT_SOCK= ZT_SESSION=
+  ZT_DIR='' ZT_SOCK='' ZT_SESSION=
 }
 
 # shellcheck source=scripts/servers.sh
@@ -160,12 +161,14 @@ zt_now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 # zt_poll WHAT COMMAND...: runs COMMAND until it succeeds or time is up.
 # The start of the last try that failed is left in zt_missed_at (unchanged
 # when the first try succeeds): what COMMAND waits for came after it.
+# shellcheck disable=SC2034 # read by the cases
 zt_missed_at=0
 zt_poll() {
   local what=$1 at
   shift
   local deadline=$(($(zt_now_ms) + ZT_TIMEOUT * 1000))
   until at=$(zt_now_ms) && "$@"; do
+    # shellcheck disable=SC2034 # read by the cases
     zt_missed_at=$at
     [ "$(zt_now_ms)" -lt "$deadline" ] || zt_fail "timed out after ${ZT_TIMEOUT}s waiting for: $what"
     sleep 0.05
@@ -320,7 +323,7 @@ zt_apply_sgr() {
 }
 
 zt_cells() {
-  local zt_fg=d zt_bg=d zt_attr= row=0 line i col ch rest seq charset=
+  local zt_fg=d zt_bg=d zt_attr='' row=0 line i col ch rest seq charset=
   while IFS= read -r line; do
     row=$((row + 1))
     col=0

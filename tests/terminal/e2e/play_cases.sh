@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # End-to-end cases of zavro-othello-term that play: whole games, the
 # suspension menu, signals in every mode, pasted floods and resizes in the
 # middle of a game. One function case_NAME per CTest test terminal_e2e.NAME
