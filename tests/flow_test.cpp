@@ -18,6 +18,7 @@
 
 #include "game/records.h"
 #include "test_support.h"
+#include "tests/othello_model.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ std::vector<int> FirstGamePriority(uint64_t seed) {
 // ---------------------------------------------------------------------------
 // A model of the game
 
-struct Square {
-  int row = 0, col = 0;
-  friend bool operator==(const Square&, const Square&) = default;
-};
+using othello_model::Square;
 
 // "d3" is column D (3), row 3 (2).
 Square Sq(std::string_view name) { return {name[1] - '1', name[0] - 'a'}; }
@@ -162,77 +160,25 @@ std::string Name(Square s) {
   return {static_cast<char>('a' + s.col), static_cast<char>('1' + s.row)};
 }
 
-// Plain Othello: player 1 is BLACK and moves first.
-class Model {
- public:
-  Model() {
-    cell_[3][3] = cell_[4][4] = 2;
-    cell_[3][4] = cell_[4][3] = 1;
-  }
-  int turn = 1;
-
-  std::vector<Square> Legal() const {  // in row order
-    std::vector<Square> out;
-    Model probe = *this;  // Flip without applying changes nothing
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c)
-        if (probe.Flip({r, c}, false) > 0) out.push_back({r, c});
-    return out;
-  }
-  bool IsLegal(Square s) const {
-    std::vector<Square> legal = Legal();
-    return std::find(legal.begin(), legal.end(), s) != legal.end();
-  }
-  void Play(Square s) {
-    Flip(s, true);
-    cell_[s.row][s.col] = turn;
-    turn = 3 - turn;
-  }
-  void Pass() { turn = 3 - turn; }
+// The tests' reference Othello, with the computer's choice and the board
+// as BoardRows() writes it.
+struct Model : othello_model::Game {
   // The computer's choice: the first legal square in its list order.
   std::optional<Square> ComputerChoice(const std::vector<int>& priority) const {
     for (int sq : priority)
       if (IsLegal({sq / 8, sq % 8})) return Square{sq / 8, sq % 8};
     return std::nullopt;
   }
-  int Count(int player) const {
-    int n = 0;
-    for (auto& row : cell_)
-      for (int v : row) n += v == player;
-    return n;
-  }
   // The board in the notation of BoardRows(), with the hints of the side to
   // move if asked for.
   std::vector<std::string> Rows(bool hints) const {
     std::vector<std::string> rows(8, std::string(8, '.'));
     for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c) rows[r][c] = ".XO"[cell_[r][c]];
+      for (int c = 0; c < 8; ++c) rows[r][c] = ".XO"[cell[r][c]];
     if (hints)
       for (Square s : Legal()) rows[s.row][s.col] = '*';
     return rows;
   }
-
- private:
-  int Flip(Square s, bool apply) {
-    if (cell_[s.row][s.col] != 0) return 0;
-    int total = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dy == 0 && dx == 0) continue;
-        int k = 1;
-        auto inside = [&] {
-          int r = s.row + k * dy, c = s.col + k * dx;
-          return r >= 0 && r < 8 && c >= 0 && c < 8;
-        };
-        while (inside() && cell_[s.row + k * dy][s.col + k * dx] == 3 - turn) ++k;
-        if (k < 2 || !inside() || cell_[s.row + k * dy][s.col + k * dx] != turn) continue;
-        total += k - 1;
-        if (apply)
-          for (int i = 1; i < k; ++i) cell_[s.row + i * dy][s.col + i * dx] = turn;
-      }
-    return total;
-  }
-  int cell_[8][8] = {};
 };
 
 // The arrow keys that take the cursor from one square to another, the short

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "test_support.h"
+#include "tests/othello_model.h"
 
 using namespace testing_support;
 using platform::Cell;
@@ -755,57 +756,14 @@ TEST_F(RulesTest, ComputerTakesCornersFirstAndTheSquaresBesideThemDiagonallyLast
 
 // ---- Random games against an independent checker -------------------------
 
-// Othello as its rules define it, written without the board's ring or the
-// game's routines: every walk is bounds-checked.
-struct RefGame {
-  int cell[8][8] = {};  // 0 no disc, 1 BLACK, 2 WHITE
-
-  RefGame() {
-    cell[3][3] = cell[4][4] = 2;
-    cell[3][4] = cell[4][3] = 1;
-  }
-  static bool Inside(int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8; }
-
-  std::vector<Square> Flips(int r, int c, int player) const {
-    std::vector<Square> flips;
-    if (cell[r][c] != 0) return flips;
-    const int opponent = 3 - player;
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dy == 0 && dx == 0) continue;
-        std::vector<Square> run;
-        int y = r + dy, x = c + dx;
-        while (Inside(y, x) && cell[y][x] == opponent) {
-          run.emplace_back(y, x);
-          y += dy;
-          x += dx;
-        }
-        if (!run.empty() && Inside(y, x) && cell[y][x] == player)
-          flips.insert(flips.end(), run.begin(), run.end());
-      }
-    }
-    return flips;
-  }
-
+// The tests' reference Othello, on this file's squares.
+struct RefGame : othello_model::Game {
   std::set<Square> Legal(int player) const {
     std::set<Square> legal;
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c)
-        if (!Flips(r, c, player).empty()) legal.emplace(r, c);
+    for (othello_model::Square s : Game::Legal(player)) legal.emplace(s.row, s.col);
     return legal;
   }
-
-  void Play(Square s, int player) {
-    for (Square f : Flips(s.first, s.second, player)) cell[f.first][f.second] = player;
-    cell[s.first][s.second] = player;
-  }
-
-  int Count(int player) const {
-    int n = 0;
-    for (const auto& row : cell)
-      for (int v : row) n += v == player;
-    return n;
-  }
+  void Play(Square s, int player) { Game::Play({s.first, s.second}, player); }
 };
 
 // The board holds the checker's discs, and hints exactly on the given squares.

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -35,6 +36,7 @@
 #include "platform/frontend.h"
 #include "platform/platform.h"
 #include "test_support.h"
+#include "tests/othello_model.h"
 
 namespace {
 
@@ -58,8 +60,7 @@ Clock::duration Seconds(double s) {
 double ToSeconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // ---------------------------------------------------------------------------
-// An Othello position of this file's own, read from the records, with its
-// own legality check (bounds tested, no ring).
+// The position as the records hold it.
 
 using Grid = std::array<std::array<uint8_t, 8>, 8>;
 
@@ -85,40 +86,17 @@ DiscCounts CountOf(const Grid& g) {
   return n;
 }
 
-bool IsLegal(const Grid& g, int r, int c, uint8_t mover) {
-  if (g[r][c] == CellBlack || g[r][c] == CellWhite) return false;
-  uint8_t other = mover == CellBlack ? CellWhite : CellBlack;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (dy == 0 && dx == 0) continue;
-      int y = r + dy, x = c + dx, run = 0;
-      while (y >= 0 && y < 8 && x >= 0 && x < 8 && g[y][x] == other) y += dy, x += dx, ++run;
-      if (run > 0 && y >= 0 && y < 8 && x >= 0 && x < 8 && g[y][x] == mover) return true;
-    }
-  return false;
-}
-
-bool HasLegalMove(const Grid& g, uint8_t mover) {
+// The discs of a grid in the tests' reference Othello; a player's disc is
+// the cell code player + 1.
+othello_model::Game ModelOf(const Grid& g) {
+  othello_model::Game m;
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
-      if (IsLegal(g, r, c, mover)) return true;
-  return false;
+      m.cell[r][c] = g[r][c] == CellBlack ? 1 : g[r][c] == CellWhite ? 2 : 0;
+  return m;
 }
 
-// The position after mover plays (r, c): every bracketed line turned.
-Grid Play(Grid g, int r, int c, uint8_t mover) {
-  uint8_t other = mover == CellBlack ? CellWhite : CellBlack;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (dy == 0 && dx == 0) continue;
-      int y = r + dy, x = c + dx;
-      while (y >= 0 && y < 8 && x >= 0 && x < 8 && g[y][x] == other) y += dy, x += dx;
-      if (y < 0 || y >= 8 || x < 0 || x >= 8 || g[y][x] != mover) continue;
-      for (y -= dy, x -= dx; y != r || x != c; y -= dy, x -= dx) g[y][x] = mover;
-    }
-  g[r][c] = mover;
-  return g;
-}
+bool HasLegalMove(const Grid& g, uint8_t mover) { return !ModelOf(g).Legal(mover - 1).empty(); }
 
 // The discs alone: a hint is an empty square.
 Grid DiscsOf(Grid g) {
@@ -329,9 +307,11 @@ class Invariants {
       uint8_t mover = static_cast<uint8_t>(lastTurn_ + 1);
       if (placed != 1) Fail("the discs changed by other than one move between two waits");
       if (discs[pr][pc] != mover) Fail("a disc was placed for the side not to move");
-      if (!IsLegal(lastDiscs_, pr, pc, mover))
+      othello_model::Game before = ModelOf(lastDiscs_), after = before;
+      after.Play({pr, pc}, mover - 1);
+      if (!before.IsLegal({pr, pc}, mover - 1))
         Fail("an illegal move at row " + std::to_string(pr) + ", column " + std::to_string(pc));
-      if (Play(lastDiscs_, pr, pc, mover) != discs)
+      if (std::memcmp(after.cell, ModelOf(discs).cell, sizeof after.cell) != 0)
         Fail("a move turned other discs than it brackets");
       ++tally.moves;
     }

@@ -1,6 +1,6 @@
 // Computes a whole human-against-human game for the terminal end-to-end
 // tests: the keys to type and what the screen must show after each step.
-// It knows the rules on its own (a small Othello of its own, not the
+// It plays by the tests' reference Othello (tests/othello_model.h, not the
 // game's code), so the real program is checked against it.
 //
 //   zavro_term_game_script STRATEGY1 STRATEGY2
@@ -23,61 +23,29 @@
 #include <string>
 #include <vector>
 
+#include "tests/othello_model.h"
+
 namespace {
 
-enum Cell { kEmpty, kHint, kBlack, kWhite };
+using othello_model::Square;
 
-struct Square {
-  int row, col;
-};
-
-using Board = std::array<std::array<Cell, 8>, 8>;
-
-constexpr int kDirs[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-
-bool OnBoard(int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8; }
-
-Cell Disc(int player) { return player == 1 ? kBlack : kWhite; }
-
-// The discs that a move of player on (r, c) turns over.
-std::vector<Square> Flips(const Board& b, int player, int r, int c) {
-  std::vector<Square> all;
-  if (b[r][c] == kBlack || b[r][c] == kWhite) return all;
-  Cell own = Disc(player), other = Disc(3 - player);
-  for (const auto& d : kDirs) {
-    std::vector<Square> run;
-    int y = r + d[0], x = c + d[1];
-    while (OnBoard(y, x) && b[y][x] == other) {
-      run.push_back({y, x});
-      y += d[0];
-      x += d[1];
-    }
-    if (!run.empty() && OnBoard(y, x) && b[y][x] == own)
-      all.insert(all.end(), run.begin(), run.end());
+// The discs, and the hint dots of the side to move.
+struct Board {
+  othello_model::Game discs;
+  std::vector<Square> hints;
+  int Count(int player) const { return discs.Count(player); }
+  bool IsHint(Square s) const {
+    for (Square h : hints)
+      if (h == s) return true;
+    return false;
   }
-  return all;
-}
+};
 
 // Marks the legal squares of player as hints, clears the others; returns them
 // in row-major order.
 std::vector<Square> Mark(Board& b, int player) {
-  std::vector<Square> legal;
-  for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < 8; ++c) {
-      if (b[r][c] == kBlack || b[r][c] == kWhite) continue;
-      bool ok = !Flips(b, player, r, c).empty();
-      b[r][c] = ok ? kHint : kEmpty;
-      if (ok) legal.push_back({r, c});
-    }
-  }
-  return legal;
-}
-
-int Count(const Board& b, Cell cell) {
-  int n = 0;
-  for (const auto& row : b)
-    for (Cell c : row) n += c == cell;
-  return n;
+  b.hints = b.discs.Legal(player);
+  return b.hints;
 }
 
 // Columns 13-45 of the screen row of board row r.
@@ -85,9 +53,9 @@ std::string GridRow(const Board& b, int r) {
   std::string s = "║";
   for (int c = 0; c < 8; ++c) {
     const char* glyph = " ";
-    if (b[r][c] == kHint) glyph = "∙";
-    if (b[r][c] == kBlack) glyph = "☺";
-    if (b[r][c] == kWhite) glyph = "☻";
+    if (b.IsHint({r, c})) glyph = "∙";
+    if (b.discs.cell[r][c] == 1) glyph = "☺";
+    if (b.discs.cell[r][c] == 2) glyph = "☻";
     s += std::string(" ") + glyph + " ";
     s += c < 7 ? "│" : "║";
   }
@@ -144,15 +112,13 @@ int main(int argc, char** argv) {
   bool pickLast[3] = {false, std::strcmp(argv[1], "last") == 0, std::strcmp(argv[2], "last") == 0};
 
   State s;
-  s.board[3][3] = s.board[4][4] = kWhite;
-  s.board[3][4] = s.board[4][3] = kBlack;
   int turn = 1, passes = 0;
   std::string keys = "Enter";  // from the menu
 
   // Runs the turn loop until it waits for keys again, then prints the step.
   for (;;) {
-    s.count1 = Count(s.board, kBlack);
-    s.count2 = Count(s.board, kWhite);
+    s.count1 = s.board.Count(1);
+    s.count2 = s.board.Count(2);
     bool over = s.count1 + s.count2 > 63 || passes > 1;
     if (!over && (s.count1 == 0 || s.count2 == 0)) {
       Mark(s.board, turn);  // clears the last hints
@@ -193,8 +159,7 @@ int main(int argc, char** argv) {
     keys = Walk(s.cursorRow, s.cursorCol, to.row, to.col);
     keys += keys.empty() ? "" : " ";
     keys += turn == 1 ? "z" : "Z";  // both spellings place a disc
-    for (const Square& f : Flips(s.board, turn, to.row, to.col)) s.board[f.row][f.col] = Disc(turn);
-    s.board[to.row][to.col] = Disc(turn);
+    s.board.discs.Play(to, turn);
     s.cursorRow = to.row;
     s.cursorCol = to.col;
     turn = 3 - turn;
