@@ -2,7 +2,7 @@
 # Runs shellcheck over every shell script of the repository: the files
 # named *.sh, those with a sh or bash #! line, and those sourced ones that
 # name their shell with a "shellcheck shell=" directive.
-#   shellcheck.sh SHELLCHECK SOURCE_DIR
+#   tests/shellcheck.sh SHELLCHECK SOURCE_DIR
 set -euo pipefail
 shellcheck=$1
 cd "$2"
