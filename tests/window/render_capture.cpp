@@ -4,11 +4,11 @@
 //
 //   zavro-render-capture CAPTURE.txt OUT.ppm
 //
-// Characters are mapped back to code page 437 through the font's Unicode
-// table; colours are the terminal's 16 colours (SGR 30-37, 90-97, 40-47,
-// 100-107, and 38;5 / 48;5 below 16) in the standard text palette, bold
-// lighting up a dark foreground as text terminals do; reverse video swaps
-// the colours.
+// The capture is read as the terminal end-to-end tests read it
+// (tests/terminal/capture.h). Characters are mapped back to code page 437;
+// colours are the terminal's 16 colours (SGR 30-37, 90-97, 40-47, 100-107,
+// and 38;5 / 48;5 below 16) in the standard text palette, bold lighting up
+// a dark foreground as text terminals do; reverse video swaps the colours.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,6 +20,7 @@
 #include "platform/kit/cp437.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
+#include "tests/terminal/capture.h"
 
 namespace {
 
@@ -27,56 +28,18 @@ namespace {
 // to the text palette's (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr uint8_t kAnsiToPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-uint8_t FromAnsi(int n) { return static_cast<uint8_t>(kAnsiToPalette[n & 7] + (n >= 8 ? 8 : 0)); }
+// A colour of the 16 as the palette's index; any other as the default.
+uint8_t FromTerminal(const capture::Colour& c, uint8_t byDefault) {
+  if (c.kind != capture::Colour::Kind::Indexed || c.index >= 16) return byDefault;
+  return static_cast<uint8_t>(kAnsiToPalette[c.index & 7] + (c.index >= 8 ? 8 : 0));
+}
 
-struct Style {
-  uint8_t fg = 7, bg = 0;
-  bool bold = false, reverse = false;
-  platform::Cell Cell(uint8_t ch) const {
-    uint8_t f = fg, b = bg;
-    if (bold && f < 8) f = static_cast<uint8_t>(f + 8);
-    if (reverse) std::swap(f, b);
-    return {ch, f, b};
-  }
-};
-
-void ApplySgr(const std::vector<int>& params, Style& st) {
-  if (params.empty()) {
-    st = Style{};
-    return;
-  }
-  for (size_t i = 0; i < params.size(); ++i) {
-    int p = params[i];
-    if (p == 0) {
-      st = Style{};
-    } else if (p == 1) {
-      st.bold = true;
-    } else if (p == 22) {
-      st.bold = false;
-    } else if (p == 7) {
-      st.reverse = true;
-    } else if (p == 27) {
-      st.reverse = false;
-    } else if (p >= 30 && p <= 37) {
-      st.fg = FromAnsi(p - 30);
-    } else if (p >= 90 && p <= 97) {
-      st.fg = FromAnsi(p - 90 + 8);
-    } else if (p == 39) {
-      st.fg = 7;
-    } else if (p >= 40 && p <= 47) {
-      st.bg = FromAnsi(p - 40);
-    } else if (p >= 100 && p <= 107) {
-      st.bg = FromAnsi(p - 100 + 8);
-    } else if (p == 49) {
-      st.bg = 0;
-    } else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
-      int n = params[i + 2];
-      if (n < 16) (p == 38 ? st.fg : st.bg) = FromAnsi(n);
-      i += 2;
-    } else if ((p == 38 || p == 48) && i + 4 < params.size() && params[i + 1] == 2) {
-      i += 4;  // direct colour: not used by the game
-    }
-  }
+platform::Cell CellOf(const capture::Cell& in) {
+  uint8_t f = FromTerminal(in.style.fg, 7), b = FromTerminal(in.style.bg, 0);
+  if (in.style.Has('b') && f < 8) f = static_cast<uint8_t>(f + 8);
+  if (in.style.Has('r')) std::swap(f, b);
+  std::vector<uint8_t> ch = kit::Cp437FromUtf8(in.ch);
+  return {ch.empty() ? static_cast<uint8_t>('?') : ch[0], f, b};
 }
 
 }  // namespace
@@ -94,39 +57,10 @@ int main(int argc, char** argv) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   platform::TextScreen screen;
-  Style st;
-  int row = 0, col = 0;
-  size_t i = 0;
-  while (i < text.size() && row < platform::kRows) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == '\n') {
-      ++row, col = 0, ++i;
-      continue;
-    }
-    if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-      size_t j = i + 2;
-      std::vector<int> params;
-      int value = -1;
-      while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) {
-        if (text[j] == ';') {
-          params.push_back(value < 0 ? 0 : value);
-          value = -1;
-        } else {
-          value = (value < 0 ? 0 : value * 10) + (text[j] - '0');
-        }
-        ++j;
-      }
-      if (value >= 0 || !params.empty()) params.push_back(value < 0 ? 0 : value);
-      if (j < text.size() && text[j] == 'm') ApplySgr(params, st);
-      i = j + 1;
-      continue;
-    }
-    // One character: as many bytes as its UTF-8 lead byte says.
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    std::vector<uint8_t> ch = kit::Cp437FromUtf8(text.substr(i, len));
-    i += len;
-    if (col < platform::kCols) screen.cells[row][col] = st.Cell(ch.empty() ? '?' : ch[0]);
-    ++col;
+  capture::Screen captured = capture::Parse(text);
+  for (int r = 0; r < platform::kRows && r < static_cast<int>(captured.size()); ++r) {
+    for (int c = 0; c < platform::kCols && c < static_cast<int>(captured[r].size()); ++c)
+      screen.cells[r][c] = CellOf(captured[r][c]);
   }
   // What tmux leaves off the end of a line stays blank, grey on black.
 

@@ -281,77 +281,11 @@ zt_expect_restored() {
 # "ROW COL STYLE CHAR", 1-based, where STYLE is FG:BG:ATTRS with FG and BG a
 # colour number (0-255), #rrggbb, or d for the default, and ATTRS a
 # selection of b (bold), u (underline), r (reverse) and a (line-drawing
-# set). Cells after the last character of a row are left out.
-
-# Applies one SGR parameter list to the globals zt_fg, zt_bg, zt_attr.
-zt_apply_sgr() {
-  local -a p
-  IFS=';:' read -r -a p <<<"$1"
-  [ ${#p[@]} -eq 0 ] && p=(0)
-  local i=0 n
-  while [ $i -lt ${#p[@]} ]; do
-    n=${p[i]:-0}
-    n=$((10#$n))
-    case $n in
-      0) zt_fg=d zt_bg=d zt_attr= ;;
-      1) zt_attr=${zt_attr//b/}b ;;
-      4) zt_attr=${zt_attr//u/}u ;;
-      7) zt_attr=${zt_attr//r/}r ;;
-      22) zt_attr=${zt_attr//b/} ;;
-      24) zt_attr=${zt_attr//u/} ;;
-      27) zt_attr=${zt_attr//r/} ;;
-      3[0-7]) zt_fg=$((n - 30)) ;;
-      39) zt_fg=d ;;
-      4[0-7]) zt_bg=$((n - 40)) ;;
-      49) zt_bg=d ;;
-      9[0-7]) zt_fg=$((n - 90 + 8)) ;;
-      10[0-7]) zt_bg=$((n - 100 + 8)) ;;
-      38 | 48)
-        local value
-        if [ "${p[i + 1]:-}" = 5 ]; then
-          value=${p[i + 2]}
-          i=$((i + 2))
-        else
-          value=$(printf '#%02x%02x%02x' "${p[i + 2]}" "${p[i + 3]}" "${p[i + 4]}")
-          i=$((i + 4))
-        fi
-        if [ "$n" = 38 ]; then zt_fg=$value; else zt_bg=$value; fi
-        ;;
-    esac
-    i=$((i + 1))
-  done
-}
-
+# set). Cells after the last character of a row are left out. The capture
+# is read by zavro_term_cells (term_cells.cpp), which ZAVRO_TERM_CELLS names.
 zt_cells() {
-  local zt_fg=d zt_bg=d zt_attr='' row=0 line i col ch rest seq charset=
-  while IFS= read -r line; do
-    row=$((row + 1))
-    col=0
-    i=0
-    while [ $i -lt ${#line} ]; do
-      ch=${line:i:1}
-      case $ch in
-        $'\e')
-          rest=${line:i+1}
-          if [ "${rest:0:1}" = '[' ]; then
-            seq=${rest%%[A-Za-z]*}
-            [ "${rest:${#seq}:1}" = m ] && zt_apply_sgr "${seq:1}"
-            i=$((i + 1 + ${#seq} + 1))
-          else
-            i=$((i + 2))
-          fi
-          continue
-          ;;
-        $'\016') charset=a ;;  # shift out: the line-drawing set
-        $'\017') charset= ;;
-        *)
-          col=$((col + 1))
-          printf '%d %d %s:%s:%s%s %s\n' "$row" "$col" "$zt_fg" "$zt_bg" "$zt_attr" "$charset" "$ch"
-          ;;
-      esac
-      i=$((i + 1))
-    done
-  done < <(zt_styled)
+  [ -x "${ZAVRO_TERM_CELLS:-}" ] || zt_fail "ZAVRO_TERM_CELLS does not name the cell reader"
+  zt_styled | "$ZAVRO_TERM_CELLS"
 }
 
 # zt_style_of ROW COL: the STYLE of one cell (see zt_cells).
