@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks what the Debian package carries besides its executables: the
-licence and the embedded font's terms in a machine-readable copyright file,
+licence and the embedded font's terms in a machine-readable copyright file
+(and the font's own file),
 the changelog, the AppStream metadata with its desktop entry, and the icon
 at every size, drawn sharp in the text palette.
 
@@ -138,6 +139,13 @@ def check_copyright(root, source, font):
         check(paragraph is not None and "GPL-2" in paragraph.license.synopsis,
               f"{name} carries the console font's glyphs, but the copyright file does not give "
               "their GPL-2")
+    # The font's own file goes with them, under its licence alone.
+    shipped = root / "usr/share/doc/zavro-othello" / Path(font).name
+    if check(shipped.is_file() and shipped.read_bytes() == Path(font).read_bytes(),
+             f"the package does not carry the font file {Path(font).name}"):
+        paragraph = dep5.find_files_paragraph(str(shipped.relative_to(root)))
+        check(paragraph is not None and paragraph.license.synopsis == "GPL-2",
+              f"the font file {shipped.name} is not under GPL-2 alone in the copyright file")
 
 
 def font_glyphs(path):
