@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/kit/palette.h"
@@ -31,6 +32,12 @@ struct Cell {
   uint8_t fg = palette::kLightGrey;  // palette index 0..15
   uint8_t bg = palette::kBlack;
   friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A cell of the screen, 0-based: cells[row][col].
+struct CellPos {
+  int row, col;
+  friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
 struct TextScreen {
@@ -73,9 +80,13 @@ class FrontEnd {
 
   virtual void SetTitle(std::string_view title) = 0;
 
-  // Show the screen. blinkOn: a visible cursor is drawn in this phase of its
+  // Show the screen. changed: the cells that may look different from the
+  // previous Present (every cell in the first one after Bind): those written
+  // with new contents, and those the drawn cursor left, entered or changed
+  // its shape in. blinkOn: a visible cursor is drawn in this phase of its
   // blink. Called only when a cell, the cursor or the blink phase changed.
-  virtual void Present(const TextScreen& screen, bool blinkOn) = 0;
+  virtual void Present(const TextScreen& screen, std::span<const CellPos> changed,
+                       bool blinkOn) = 0;
 
   // Block until some input has been delivered to sink or the deadline has
   // passed (no deadline: until input arrives). May return early with

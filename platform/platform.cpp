@@ -8,12 +8,14 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/frontend.h"
 
@@ -52,6 +54,11 @@ struct Core {
   bool presented = false;
   bool lastBlinkOn = false;
   CursorState lastCursor;
+  // The cells to hand the next Present, each once, and the cursor as the
+  // last Present drew it (not shown while its blink is off).
+  std::vector<CellPos> changed;
+  std::array<std::array<bool, kCols>, kRows> marked{};
+  CursorState drawnCursor;
   Clock::time_point blinkEpoch{};
 
   std::mt19937_64 rng{0};
@@ -99,6 +106,12 @@ std::optional<Clock::time_point> NextBlinkEdge(Clock::time_point now) {
   return core.blinkEpoch + (phase + 1) * kBlinkHalfPeriod;
 }
 
+void Mark(int row0, int col0) {
+  bool& marked = core.marked[row0][col0];
+  if (!marked) core.changed.push_back({row0, col0});
+  marked = true;
+}
+
 // Shows the screen when a cell, the cursor or the blink phase changed. A
 // cursor that moves or appears starts its blink afresh, so it is seen at once.
 void PresentIfNeeded(Clock::time_point now) {
@@ -110,7 +123,15 @@ void PresentIfNeeded(Clock::time_point now) {
   }
   bool blinkOn = cursor.shown && BlinkOn(now);
   if (core.dirty || !core.presented || blinkOn != core.lastBlinkOn) {
-    Front().Present(core.screen, blinkOn);
+    CursorState drawn = blinkOn ? cursor : CursorState{};
+    if (drawn != core.drawnCursor) {
+      if (core.drawnCursor.shown) Mark(core.drawnCursor.row - 1, core.drawnCursor.col - 1);
+      if (drawn.shown) Mark(drawn.row - 1, drawn.col - 1);
+      core.drawnCursor = drawn;
+    }
+    Front().Present(core.screen, core.changed, blinkOn);
+    for (const CellPos& p : core.changed) core.marked[p.row][p.col] = false;
+    core.changed.clear();
     core.dirty = false;
     core.presented = true;
     core.lastBlinkOn = blinkOn;
@@ -160,6 +181,7 @@ void WriteCell(int row, int col, uint8_t ch) {
   if (target != cell) {
     target = cell;
     core.dirty = true;
+    Mark(row - 1, col - 1);
   }
   if (core.writeObserver) core.writeObserver(row, col, cell);
 }
@@ -176,6 +198,9 @@ void Bind(FrontEnd& frontEnd) {
   core.screen.cursorStart = 28;  // an underline until the program sets a shape
   core.screen.cursorEnd = 31;
   core.blinkEpoch = frontEnd.Now();
+  // The first Present shows every cell.
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) Mark(r, c);
 }
 
 void Unbind() { core = Core{}; }

@@ -66,8 +66,9 @@ class Observer final : public platform::FrontEnd {
       writes.push_back({script_.Elapsed(), row, col, cell});
     });
   }
-  void Present(const TextScreen& screen, bool blinkOn) override {
-    script_.Present(screen, blinkOn);
+  void Present(const TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool blinkOn) override {
+    script_.Present(screen, changed, blinkOn);
   }
   void WaitInput(std::optional<platform::Clock::time_point> deadline, bool idle,
                  platform::InputSink& sink) override {

@@ -377,6 +377,62 @@ TEST_F(PlatformTest, PresentOnlyWhenSomethingVisibleChanged) {
   EXPECT_EQ(fe.lastPresented.At(20, 20), (Cell{'b', 4, 0}));
 }
 
+// Present is handed the cells that may look different: every cell the first
+// time, then those written with new contents and those the drawn cursor
+// leaves, enters or changes its shape in.
+TEST_F(PlatformTest, PresentIsHandedTheCellsThatChanged) {
+  using Cells = std::set<std::pair<int, int>>;  // 1-based row and column
+  auto changed = [&] {
+    Cells cells;
+    for (const platform::CellPos& p : fe.lastChanged) {
+      EXPECT_TRUE(cells.insert({p.row + 1, p.col + 1}).second) << p.row << " " << p.col;
+    }
+    return cells;
+  };
+  Locate(5, 5);
+  PrintText("a");
+  Delay(1);
+  EXPECT_EQ(changed().size(), 25u * 80u);
+
+  Locate(5, 5);
+  PrintText("a");  // the same again
+  Locate(3, 7);
+  PrintText("bc");
+  PrintText("x");
+  Locate(3, 9);
+  PrintText(" ");  // written and put back
+  Delay(1);
+  EXPECT_EQ(changed(), (Cells{{3, 7}, {3, 8}, {3, 9}}));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double wait;
+    Cells cells;
+  } steps[] = {
+      {"the cursor appears", [] { Locate(10, 10, 1); }, 0.1, {{10, 10}}},
+      {"its blink goes off", [] {}, 0.2, {{10, 10}}},
+      {"it moves while off, and is on again", [] { Locate(11, 12); }, 0.1, {{11, 12}}},
+      {"it moves while on", [] { Locate(12, 12); }, 0.1, {{11, 12}, {12, 12}}},
+      {"its shape changes", [] { Locate(nullopt, nullopt, nullopt, 0, 31); }, 0.1, {{12, 12}}},
+      {"it prints a cell beside it and moves past it",
+       [] {
+         Locate(12, 13);
+         PrintText("q");
+       },
+       0.1,
+       {{12, 12}, {12, 13}, {12, 14}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    int before = fe.presents;
+    step.act();
+    Delay(step.wait);
+    EXPECT_EQ(fe.presents - before, 1);
+    EXPECT_EQ(changed(), step.cells);
+  }
+}
+
 TEST_F(PlatformTest, AShownCursorBlinksAQuarterSecondEachWay) {
   Delay(0.3);
   int before = fe.presents;

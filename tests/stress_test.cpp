@@ -208,6 +208,7 @@ class Invariants {
   // A new run of the program: its records start zeroed.
   void StartRun() {
     frameDone_ = false;
+    shown_.reset();
     scoresShown_ = false;
     lastMode_ = ModeIdle;
     lastKind_ = {0, 0};
@@ -270,6 +271,21 @@ class Invariants {
     FollowGame(g);
   }
 
+  // Every cell that looks different from the previous frame is among the
+  // changed cells that the frame comes with; the first frame has them all.
+  void CheckChanged(const TextScreen& s, std::span<const platform::CellPos> changed) {
+    std::array<std::array<bool, platform::kCols>, platform::kRows> listed{};
+    for (const platform::CellPos& p : changed) {
+      if (listed[p.row][p.col]) Fail(Where("a changed cell listed twice", p.row + 1, p.col + 1));
+      listed[p.row][p.col] = true;
+    }
+    for (int r = 0; r < platform::kRows; ++r)
+      for (int c = 0; c < platform::kCols; ++c)
+        if ((!shown_ || s.cells[r][c] != shown_->cells[r][c]) && !listed[r][c])
+          Fail(Where("a changed cell not handed to Present", r + 1, c + 1));
+    shown_ = s;
+  }
+
   // Where the text cursor may blink when the screen is shown: after "Turn "
   // or, in a human turn, on the cursor square.
   void CheckCursor(const TextScreen& s) {
@@ -328,6 +344,7 @@ class Invariants {
   }
 
   bool frameDone_ = false;
+  std::optional<TextScreen> shown_;  // the previous frame
   bool scoresShown_ = false;
   int8_t lastMode_ = ModeIdle;
   std::array<int8_t, 2> lastKind_{};
@@ -391,9 +408,11 @@ class FloodFrontEnd final : public platform::FrontEnd {
     });
   }
 
-  void Present(const TextScreen& screen, bool) override {
+  void Present(const TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool) override {
     if (mustEnd_) Fail("the program went on after a close request that should end it at once");
     checks.FrameDone();
+    checks.CheckChanged(screen, changed);
     checks.Check(screen);
     checks.CheckCursor(screen);
   }
@@ -644,8 +663,10 @@ class SoakFrontEnd final : public platform::FrontEnd {
     });
   }
 
-  void Present(const TextScreen& screen, bool) override {
+  void Present(const TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool) override {
     checks.FrameDone();
+    checks.CheckChanged(screen, changed);
     checks.Check(screen);
     checks.CheckCursor(screen);
   }
@@ -764,7 +785,7 @@ class BurstFrontEnd final : public platform::FrontEnd {
   Clock::time_point Now() override { return now_; }
   uint64_t TimeOfDaySeed() override { return 1; }
   void SetTitle(std::string_view) override {}
-  void Present(const TextScreen&, bool) override {}
+  void Present(const TextScreen&, std::span<const platform::CellPos>, bool) override {}
   void WaitInput(std::optional<Clock::time_point> deadline, bool,
                  platform::InputSink& sink) override {
     if (burst_ > 0) {

@@ -30,9 +30,11 @@ ScriptedFrontEnd& ScriptedFrontEnd::Pass(double seconds) {
   return *this;
 }
 
-void ScriptedFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
+void ScriptedFrontEnd::Present(const TextScreen& screen, std::span<const CellPos> changed,
+                               bool blinkOn) {
   ++presents;
   lastPresented = screen;
+  lastChanged.assign(changed.begin(), changed.end());
   lastBlinkOn = blinkOn;
 }
 

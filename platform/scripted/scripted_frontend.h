@@ -34,7 +34,7 @@ class ScriptedFrontEnd final : public FrontEnd {
   Clock::time_point Now() override { return now_; }
   uint64_t TimeOfDaySeed() override { return seed; }
   void SetTitle(std::string_view text) override { title = text; }
-  void Present(const TextScreen& screen, bool blinkOn) override;
+  void Present(const TextScreen& screen, std::span<const CellPos> changed, bool blinkOn) override;
   void WaitInput(std::optional<Clock::time_point> deadline, bool idle, InputSink& sink) override;
 
   // Seconds of virtual time since the front end was made.
@@ -45,6 +45,7 @@ class ScriptedFrontEnd final : public FrontEnd {
   std::string title;
   int presents = 0;
   TextScreen lastPresented;
+  std::vector<CellPos> lastChanged;
   bool lastBlinkOn = false;
 
  private:

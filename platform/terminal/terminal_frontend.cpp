@@ -37,14 +37,6 @@ constexpr size_t kMaxBurst = 4096;
 
 enum class CursorLook : uint8_t { None, Block, Underline };
 
-// What a cell of the terminal shows, as last drawn.
-struct DrawnCell {
-  Cell cell;
-  CursorLook cursor = CursorLook::None;
-  bool valid = false;
-  friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
-};
-
 struct Glyph {
   wchar_t ch = L' ';
   attr_t attr = A_NORMAL;  // A_ALTCHARSET for a line-drawing character
@@ -111,7 +103,6 @@ struct TerminalFrontEnd::Impl {
   TextScreen frame;
   bool blinkOn = false;
   bool haveFrame = false;
-  std::array<std::array<DrawnCell, kCols>, kRows> drawn{};
   // While the terminal is too small the game stands still: its clock stops
   // and the keys typed meanwhile are dropped. A close request lets the
   // clock run again (closing), so that the game can get to its end.
@@ -140,7 +131,8 @@ struct TerminalFrontEnd::Impl {
 
   int PairFor(int fg, int bg);
   void PutCell(int row, int col, const Cell& cell, CursorLook cursor);
-  void Render(bool full);
+  // Draws every cell (full) or only these.
+  void Render(bool full, std::span<const CellPos> changed = {});
   void DrawSizeMessage();
   void CheckSize();
   void Redraw(bool screenLost);
@@ -317,7 +309,7 @@ void TerminalFrontEnd::Impl::PutCell(int row, int col, const Cell& cell, CursorL
   mvwadd_wch(stdscr, row, col, &cc);
 }
 
-void TerminalFrontEnd::Impl::Render(bool full) {
+void TerminalFrontEnd::Impl::Render(bool full, std::span<const CellPos> changed) {
   if (!active) return;
   if (tooSmall) {
     if (full) {
@@ -329,16 +321,15 @@ void TerminalFrontEnd::Impl::Render(bool full) {
     CursorLook look = CursorLook::None;
     if (frame.cursorVisible && frame.CursorOnScreen() && blinkOn)
       look = CursorShape(frame.cursorStart, frame.cursorEnd);
-    for (int r = 0; r < kRows && haveFrame; ++r) {
-      for (int c = 0; c < kCols; ++c) {
-        bool here = look != CursorLook::None && r == frame.row - 1 && c == frame.col - 1;
-        DrawnCell want{frame.cells[r][c], here ? look : CursorLook::None, true};
-        DrawnCell& have = drawn[r][c];
-        if (full || want != have) {
-          PutCell(r, c, want.cell, want.cursor);
-          have = want;
-        }
-      }
+    auto put = [&](int r, int c) {
+      bool here = look != CursorLook::None && r == frame.row - 1 && c == frame.col - 1;
+      PutCell(r, c, frame.cells[r][c], here ? look : CursorLook::None);
+    };
+    if (full && haveFrame) {
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) put(r, c);
+    } else {
+      for (const CellPos& p : changed) put(p.row, p.col);
     }
     // The terminal's own cursor stays hidden. While the game shows its
     // cursor, the terminal's is parked on the same cell; otherwise it is
@@ -379,7 +370,6 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
   if (!active) return;
   if (screenLost) clearok(curscr, TRUE);
   werase(stdscr);
-  for (auto& row : drawn) row.fill(DrawnCell{});
   Render(true);
 }
 
@@ -529,13 +519,14 @@ void TerminalFrontEnd::SetTitle(std::string_view title) {
   }
 }
 
-void TerminalFrontEnd::Present(const TextScreen& screen, bool blinkOn) {
+void TerminalFrontEnd::Present(const TextScreen& screen, std::span<const CellPos> changed,
+                               bool blinkOn) {
   Impl& m = *impl_;
   m.frame = screen;
   m.blinkOn = blinkOn;
   bool first = !m.haveFrame;
   m.haveFrame = true;
-  m.Render(first);
+  m.Render(first, changed);
 }
 
 Clock::time_point TerminalFrontEnd::Now() { return impl_->clock.Now(Clock::now()); }

@@ -32,7 +32,7 @@ class TerminalFrontEnd final : public FrontEnd {
   // not), so nothing happens that the player cannot see.
   Clock::time_point Now() override;
   void SetTitle(std::string_view title) override;
-  void Present(const TextScreen& screen, bool blinkOn) override;
+  void Present(const TextScreen& screen, std::span<const CellPos> changed, bool blinkOn) override;
   void WaitInput(std::optional<Clock::time_point> deadline, bool idle, InputSink& sink) override;
 
   // Puts the terminal back as it was: normal screen, modes, cursor, colours.

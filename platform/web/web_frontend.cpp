@@ -54,29 +54,17 @@ WebFrontEnd::WebFrontEnd()
 
 void WebFrontEnd::SetTitle(std::string_view title) { PageSetTitle(std::string(title).c_str()); }
 
-void WebFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
+void WebFrontEnd::Present(const platform::TextScreen& screen,
+                          std::span<const platform::CellPos> changed, bool blinkOn) {
   std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
-  // The cells that look different now: changed cells and the cells the
-  // cursor leaves or covers.
   int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
-  auto mark = [&](int r, int c) {
-    r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
-  };
-  for (int r = 0; r < platform::kRows; ++r) {
-    for (int c = 0; c < platform::kCols; ++c) {
-      bool cursorHere = cursor && cursor->row == r && cursor->col == c;
-      bool cursorWas = shownCursor_ && shownCursor_->row == r && shownCursor_->col == c;
-      if (!everPresented_ || screen.cells[r][c] != shown_.cells[r][c] ||
-          ((cursorHere || cursorWas) && cursor != shownCursor_)) {
-        kit::RenderCell(kit::kVgaGlyphs, screen.cells[r][c], r, c, cursorHere ? &*cursor : nullptr,
-                        picture_);
-        mark(r, c);
-      }
-    }
+  for (const platform::CellPos& p : changed) {
+    bool cursorHere = cursor && cursor->row == p.row && cursor->col == p.col;
+    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
+                    cursorHere ? &*cursor : nullptr, picture_);
+    r0 = std::min(r0, p.row), r1 = std::max(r1, p.row);
+    c0 = std::min(c0, p.col), c1 = std::max(c1, p.col);
   }
-  shown_ = screen;
-  shownCursor_ = cursor;
-  everPresented_ = true;
   if (r1 < 0) return;
   int x = c0 * kit::kGlyphWidth, y = r0 * kit::kGlyphHeight;
   int w = (c1 - c0 + 1) * kit::kGlyphWidth, h = (r1 - r0 + 1) * kit::kGlyphHeight;

@@ -22,7 +22,8 @@ class WebFrontEnd final : public platform::FrontEnd {
   WebFrontEnd();
 
   void SetTitle(std::string_view title) override;
-  void Present(const platform::TextScreen& screen, bool blinkOn) override;
+  void Present(const platform::TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool blinkOn) override;
   void WaitInput(std::optional<platform::Clock::time_point> deadline, bool idle,
                  platform::InputSink& sink) override;
 
@@ -39,9 +40,6 @@ class WebFrontEnd final : public platform::FrontEnd {
 
   kit::Picture picture_;
   std::vector<uint8_t> rgba_;
-  platform::TextScreen shown_;
-  std::optional<kit::DrawnCursor> shownCursor_;
-  bool everPresented_ = false;
   KeyTranslator keys_;
 };
 

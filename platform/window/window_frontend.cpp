@@ -283,12 +283,19 @@ void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
   if (!rects.empty()) Update(rects.data(), static_cast<int>(rects.size()));
 }
 
-void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
+void WindowFrontEnd::Present(const platform::TextScreen& screen,
+                             std::span<const platform::CellPos> changed, bool blinkOn) {
   std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
+  // Each row's span of changed cells.
+  std::array<int, platform::kRows> first, last;
+  first.fill(platform::kCols), last.fill(-1);
+  for (const platform::CellPos& p : changed) {
+    bool here = cursor && cursor->row == p.row && cursor->col == p.col;
+    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
+                    here ? &*cursor : nullptr, picture_);
+    first[p.row] = std::min(first[p.row], p.col), last[p.row] = std::max(last[p.row], p.col);
+  }
   if (!shown_) {
-    kit::RenderScreen(kit::kVgaGlyphs, screen, blinkOn, picture_);
-    drawn_ = screen;
-    drawnCursor_ = cursor;
     {
       CloseSignalsEndAtOnce whileShowing;
       // A close signal that came before is queued as a quit event: it ends
@@ -308,33 +315,12 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen, bool blinkOn) {
     return;
   }
 
-  // The cells to draw again: those that changed, and the cells the cursor
-  // leaves and enters.
   std::vector<SDL_Rect> areas;
-  bool cursorMoved = cursor != drawnCursor_;
-  auto isCursorCell = [&](const std::optional<kit::DrawnCursor>& c, int r, int col) {
-    return c && c->row == r && c->col == col;
-  };
   for (int r = 0; r < platform::kRows; ++r) {
-    int first = -1, last = -1;
-    for (int c = 0; c < platform::kCols; ++c) {
-      bool dirty =
-          screen.cells[r][c] != drawn_.cells[r][c] ||
-          (cursorMoved && (isCursorCell(cursor, r, c) || isCursorCell(drawnCursor_, r, c)));
-      if (!dirty) continue;
-      bool here = isCursorCell(cursor, r, c);
-      kit::RenderCell(kit::kVgaGlyphs, screen.cells[r][c], r, c, here ? &*cursor : nullptr,
-                      picture_);
-      if (first < 0) first = c;
-      last = c;
-    }
-    if (first >= 0) {
-      areas.push_back({first * kit::kGlyphWidth, r * kit::kGlyphHeight,
-                       (last - first + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
-    }
+    if (last[r] < 0) continue;
+    areas.push_back({first[r] * kit::kGlyphWidth, r * kit::kGlyphHeight,
+                     (last[r] - first[r] + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
   }
-  drawn_ = screen;
-  drawnCursor_ = cursor;
   if (areas.empty()) return;
   if (static_cast<int>(areas.size()) > kManyRows) {
     areas.assign(1, SDL_Rect{0, 0, kit::kPictureWidth, kit::kPictureHeight});

@@ -56,7 +56,8 @@ class WindowFrontEnd final : public platform::FrontEnd {
   ~WindowFrontEnd() override;
 
   void SetTitle(std::string_view title) override;
-  void Present(const platform::TextScreen& screen, bool blinkOn) override;
+  void Present(const platform::TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool blinkOn) override;
   void WaitInput(std::optional<platform::Clock::time_point> deadline, bool idle,
                  platform::InputSink& sink) override;
 
@@ -80,8 +81,6 @@ class WindowFrontEnd final : public platform::FrontEnd {
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
   bool shown_ = false;
   kit::Picture picture_;
-  platform::TextScreen drawn_;
-  std::optional<kit::DrawnCursor> drawnCursor_;
   KeyTranslator keys_;
   std::vector<kit::KeyInput> input_;
   bool logFirstFrame_ = false;

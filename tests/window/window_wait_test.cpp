@@ -56,7 +56,7 @@ void WaitInWindow(int report) {
     return;
   }
   frontEnd->SetTitle(kTitle);
-  frontEnd->Present(platform::TextScreen{}, true);
+  frontEnd->Present(platform::TextScreen{}, {}, true);
   Recorder got;
   auto deadline = Clock::now() + 1h;
   Report(report, "ready");
