@@ -5,9 +5,9 @@
 #   - idle CPU over 10 s in the menu (and, for the game, while the cursor
 #     blinks), from the kernel's count of the process's time on a CPU;
 #   - start-up: from just before the program is started to the moment its
-#     first full frame has been handed to the X server (the program logs it
-#     when ZAVRO_BENCH=1 is set), the median of 9 starts of each, taken in
-#     turns;
+#     first full frame has reached the X server's pixels (seen from outside
+#     in the server's DAMAGE events by bench/window/first_frame.cpp), the
+#     median of 9 starts of each, taken in turns;
 #   - key to screen: from a key press sent to the X server (XTEST) to the
 #     window's pixels changing (a DAMAGE event), the median and 99th
 #     percentile of 100 presses of 1 in the menu (player 1's label changes);
@@ -41,6 +41,18 @@ if [ ! -x "$bare" ] || [ "$src" -nt "$bare" ]; then
   "${CXX:-c++}" -O2 -std=c++20 -o "$bare" "$src" $(pkg-config --cflags --libs sdl2)
 fi
 
+# The first-frame watcher needs DAMAGE's headers.
+frame_tool="$bare_dir/first_frame"
+frame_src="$ROOT/bench/window/first_frame.cpp"
+if [ ! -x "$frame_tool" ] || [ "$frame_src" -nt "$frame_tool" ]; then
+  # shellcheck disable=SC2046
+  if ! pkg-config --exists xdamage x11 ||
+    ! "${CXX:-c++}" -O2 -std=c++20 -o "$frame_tool" "$frame_src" $(pkg-config --cflags --libs xdamage x11); then
+    echo "window: no DAMAGE headers (libxdamage-dev); skipped"
+    exit 0
+  fi
+fi
+
 # The key sender, where XTEST's and DAMAGE's headers are installed.
 key_tool="$bare_dir/key_to_screen"
 key_src="$ROOT/bench/window/key_to_screen.cpp"
@@ -53,9 +65,10 @@ if [ ! -x "$key_tool" ] || [ "$key_src" -nt "$key_tool" ]; then
 fi
 
 work=$(mktemp -d)
-app_pid=""
+app_pid="" frame_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$frame_pid" ] && kill "$frame_pid" 2>/dev/null || true
   stop_x
   rm -rf "$work"
 }
@@ -71,20 +84,32 @@ start_x 24
 # CPU time of a process in nanoseconds.
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 
-# start PROGRAM: starts it and waits for its first frame; sets app_pid and
-# startup_ms.
+# start PROGRAM: starts it and waits for its first full frame; sets app_pid
+# and startup_ms.
 start() {
-  local log="$work/stderr.$RANDOM" t0 t1
-  t0=$(date +%s%N)
-  ZAVRO_BENCH=1 "$1" 2>"$log" &
-  app_pid=$!
+  local out="$work/frame.$RANDOM" t0 t1
+  "$frame_tool" 640 400 >"$out" &
+  frame_pid=$!
   for _ in $(seq 1000); do
-    grep -q 'first frame at' "$log" && break
+    grep -q '^ready$' "$out" && break
     sleep 0.01
   done
-  t1=$(sed -n 's/.*first frame at \([0-9]*\)\.\([0-9]*\).*/\1\2/p' "$log")
-  [ -n "$t1" ] || { echo "window: $1 showed no frame" >&2; exit 1; }
+  t0=$(date +%s%N)
+  "$1" 2>/dev/null &
+  app_pid=$!
+  wait "$frame_pid" || { frame_pid=""; echo "window: $1 showed no frame" >&2; exit 1; }
+  frame_pid=""
+  t1=$(sed -n 2p "$out")
   startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
+}
+
+# launch PROGRAM NAME: starts it and waits until its window (titled NAME)
+# is mapped; sets app_pid.
+launch() {
+  "$1" 2>/dev/null &
+  app_pid=$!
+  timeout 60 xdotool search --sync --onlyvisible --name "$2" >/dev/null ||
+    { echo "window: $1 showed no window" >&2; exit 1; }
 }
 
 stop() {
@@ -119,13 +144,14 @@ done
 bare_startup=$(printf '%s\n' "${bare_times[@]}" | median)
 win_startup=$(printf '%s\n' "${win_times[@]}" | median)
 
-# settled PROGRAM PREFIX: idle CPU, peak memory and threads into PREFIX_*.
+# settled PROGRAM NAME PREFIX: idle CPU, peak memory and threads into
+# PREFIX_*.
 settled() {
-  start "$1"
+  launch "$1" "$2"
   sleep 1  # let it settle into its wait
-  eval "$2_cpu=$(idle_cpu 10)"
-  eval "$2_hwm=$(status_field "$app_pid" VmHWM)"
-  eval "$2_threads=$(status_field "$app_pid" Threads)"
+  eval "$3_cpu=$(idle_cpu 10)"
+  eval "$3_hwm=$(status_field "$app_pid" VmHWM)"
+  eval "$3_threads=$(status_field "$app_pid" Threads)"
 }
 
 percentile() { sort -n | awk -v p="$1" '{v[NR] = $1} END {i = int(NR * p / 100 + 0.999); if (i < 1) i = 1; printf "%.2f", v[i]}'; }
@@ -140,10 +166,10 @@ key_latency() {
   eval "$2_key99=$(percentile 99 <"$samples")"
 }
 
-settled "$bare" bare
+settled "$bare" '^bare SDL2 window$' bare
 [ -n "$key_tool" ] && key_latency '^bare SDL2 window$' bare
 stop
-settled "$exe" win
+settled "$exe" '^ZAVRO Othello$' win
 [ -n "$key_tool" ] && key_latency '^ZAVRO Othello$' win
 # In a game the cursor blinks: four small redraws a second.
 wid=$(xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)
@@ -155,9 +181,9 @@ stop
 # Depth 30: SDL has no surface for it; the program draws in its own buffer.
 stop_x
 start_x 30
-settled "$bare" bare30
+settled "$bare" '^bare SDL2 window$' bare30
 stop
-settled "$exe" win30
+settled "$exe" '^ZAVRO Othello$' win30
 stop
 
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }

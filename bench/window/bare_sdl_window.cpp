@@ -4,16 +4,9 @@
 // Each key press draws the change the game draws for the key 1 in its menu
 // (three cells of 8 x 16 where player 1's MAN or CPU is), in one of two
 // colours by turns, and updates just that rectangle.
-//
-// With ZAVRO_BENCH=1 it logs, like zavro-othello, the moment its first
-// frame is on the screen: "bare_sdl_window: first frame at SECONDS.NANOS"
-// (CLOCK_REALTIME) on standard error.
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 
 int main() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -30,13 +23,6 @@ int main() {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
   SDL_UpdateWindowSurface(window);
-  const char* bench = std::getenv("ZAVRO_BENCH");
-  if (bench && std::strcmp(bench, "1") == 0) {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::fprintf(stderr, "bare_sdl_window: first frame at %lld.%09ld\n",
-                 static_cast<long long>(ts.tv_sec), ts.tv_nsec);
-  }
   SDL_Event e;
   bool lit = false;
   while (SDL_WaitEvent(&e)) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <utility>
 
@@ -205,10 +204,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
 }
 
 WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image)
-    : window_(window), image_(std::move(image)) {
-  const char* bench = std::getenv("ZAVRO_BENCH");
-  logFirstFrame_ = bench && std::string(bench) == "1";
-}
+    : window_(window), image_(std::move(image)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   image_.reset();
@@ -306,12 +302,6 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen,
     }
     shown_ = true;
     DrawAll();
-    if (logFirstFrame_) {
-      timespec ts;
-      clock_gettime(CLOCK_REALTIME, &ts);
-      std::fprintf(stderr, "zavro-othello: first frame at %lld.%09ld\n",
-                   static_cast<long long>(ts.tv_sec), ts.tv_nsec);
-    }
     return;
   }
 

@@ -83,7 +83,6 @@ class WindowFrontEnd final : public platform::FrontEnd {
   kit::Picture picture_;
   KeyTranslator keys_;
   std::vector<kit::KeyInput> input_;
-  bool logFirstFrame_ = false;
 };
 
 }  // namespace window
