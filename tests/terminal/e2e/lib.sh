@@ -61,6 +61,7 @@ zt_fail() {
     zt_log "---- pane with colours (cat -v) ----"
     zt_styled | cat -v >&2 || true
     zt_log "--------------"
+    [ -s "$ZT_DIR/check.out" ] && zt_log "last word of the screen oracle: $(cat "$ZT_DIR/check.out")"
   fi
   exit 1
 }

@@ -5,76 +5,71 @@
 # (listed in ../CMakeLists.txt). Sourced by run.sh after lib.sh and
 # cases.sh (zt_wait_menu and zt_message_is_shown come from there).
 #
-# A human-against-human game is deterministic, so its keys and every screen
-# on the way come from zavro_term_game_script (game_script.cpp, its own
-# little Othello), named by ZAVRO_TERM_GAME_SCRIPT.
+# A human-against-human game is deterministic: zavro_term_game_script
+# (game_script.cpp, by the tests' reference Othello), named by
+# ZAVRO_TERM_GAME_SCRIPT, gives its keys. The screen oracle
+# zavro_term_check (ZAVRO_TERM_CHECK) checks the pane against the screen
+# that the game draws for the same keys on the scripted front end
+# (zavro-window-expect, ZAVRO_TERM_EXPECT).
 
-# ---- The game script ----
+# ---- The game script and the screen oracle ----
 
-ZP_STEPS=()
+ZP_KEYS=() ZP_WAITS=()
 
-# zp_load_script STRATEGY1 STRATEGY2: the steps of that game into ZP_STEPS,
-# step 0 being Enter in the menu.
+# zp_load_script STRATEGY1 STRATEGY2: the steps of that game: ZP_KEYS[N]
+# the tmux keys of step N (step 0 is Enter in the menu), ZP_WAITS[N] what
+# the game waits at after them (turn, press or over).
 zp_load_script() {
-  local script=${ZAVRO_TERM_GAME_SCRIPT:-}
+  local script=${ZAVRO_TERM_GAME_SCRIPT:-} keys wait
   [ -n "$script" ] && [ -x "$script" ] || zt_fail "ZAVRO_TERM_GAME_SCRIPT does not name the game script program"
-  mapfile -t ZP_STEPS < <("$script" "$@")
-  [ "${#ZP_STEPS[@]}" -gt 1 ] || zt_fail "no game from $script $*"
+  ZP_KEYS=() ZP_WAITS=()
+  while IFS=$'\t' read -r keys wait; do
+    ZP_KEYS+=("$keys") ZP_WAITS+=("$wait")
+  done < <("$script" "$@")
+  [ "${#ZP_KEYS[@]}" -gt 1 ] || zt_fail "no game from $script $*"
 }
 
-# The fields of step N into the array zp_f: keys, count 1, count 2, row 12,
-# row 13, cursor ("ROW COL" or "-"), then the eight grid rows.
-zp_fields() {
-  local IFS=$'\t'
-  read -r -a zp_f <<<"${ZP_STEPS[$1]}"
+# zp_expect NAME KEY...: the screen the game draws after these keys, in the
+# file $ZT_DIR/NAME.screen.
+zp_expect() {
+  local file=$ZT_DIR/$1.screen
+  shift
+  [ -x "${ZAVRO_TERM_EXPECT:-}" ] || zt_fail "ZAVRO_TERM_EXPECT does not name zavro-window-expect"
+  "$ZAVRO_TERM_EXPECT" "$@" >"$file" || zt_fail "no expected screen for the keys: $*"
 }
 
-zp_describe_step() {
-  local -a zp_f
-  zp_fields "$1"
-  printf 'step %s (keys %s): counts %s and %s, row 12 "%s", row 13 "%s", cursor %s, grid\n' \
-    "$1" "${zp_f[0]}" "${zp_f[1]}" "${zp_f[2]}" "${zp_f[3]}" "${zp_f[4]}" "${zp_f[5]}"
-  printf '  %s\n' "${zp_f[@]:6}"
+# zp_shows NAME [--board]: whether the pane shows the screen NAME (only its
+# squares, with --board); the oracle's word on the difference is left in
+# $ZT_DIR/check.out, which a failure shows.
+zp_shows() {
+  zt_styled | "$ZAVRO_TERM_CHECK" "$ZT_DIR/$1.screen" "$(zt_flag cursor_x)" "$(zt_flag cursor_y)" \
+    ${2:+"$2"} >"$ZT_DIR/check.out"
 }
 
-# Whether the pane shows the screen of step N: both counts, the status
-# lines, every square, and the terminal's cursor parked on the game's block
-# cursor. The block itself hides the square's glyph in its on phase.
-zp_step_shown() {
-  local -a zp_f rows
-  zp_fields "$1"
-  mapfile -t rows < <(zt_text)
-  [ "${rows[6]:66:2}" = "$(printf '%2d' "${zp_f[1]}")" ] || return 1
-  [ "${rows[9]:66:2}" = "$(printf '%2d' "${zp_f[2]}")" ] || return 1
-  [ "${rows[11]:54:14}" = "${zp_f[3]}" ] || return 1
-  [ "${rows[12]:54:14}" = "${zp_f[4]}" ] || return 1
-  local crow=0 ccol=0 r i line want
-  [ "${zp_f[5]}" = - ] || read -r crow ccol <<<"${zp_f[5]}"
-  for r in 0 1 2 3 4 5 6 7; do
-    line=${rows[5 + 2 * r]:12:33}
-    want=${zp_f[6 + r]}
-    if [ $((2 * r + 6)) = "$crow" ]; then
-      i=$((ccol - 13))
-      [ "${line:i:1}" = ' ' ] && line=${line:0:i}${want:i:1}${line:i+1}
-    fi
-    [ "$line" = "$want" ] || return 1
-  done
-  if [ "$crow" != 0 ]; then
-    [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$((ccol - 1)),$((crow - 1))" ] || return 1
-  fi
+# zp_step_screen N: the screen of step N, after the keys of steps 0 to N,
+# as the screen step.N.
+zp_step_screen() {
+  local n
+  local -a keys=()
+  # shellcheck disable=SC2206 # the keys are words
+  for ((n = 0; n <= $1; n++)); do keys+=(${ZP_KEYS[n]}); done
+  zp_expect "step.$1" "${keys[@]}"
 }
 
-zp_wait_step() { zt_poll "$(zp_describe_step "$1")" zp_step_shown "$1"; }
+# zp_wait_step N: until the pane shows step N's screen: every cell, and
+# the terminal's cursor parked on the game's block cursor.
+zp_wait_step() {
+  zp_step_screen "$1"
+  zt_poll "the screen of step $1 (keys ${ZP_KEYS[$1]})" zp_shows "step.$1"
+}
 
 # zp_play FIRST LAST: sends the keys of steps FIRST to LAST, each once the
 # previous step shows, and waits for each step's screen.
 zp_play() {
   local n
-  local -a zp_f
   for ((n = $1; n <= $2; n++)); do
-    zp_fields "$n"
     # shellcheck disable=SC2086 # the keys are words
-    zt_keys ${zp_f[0]}
+    zt_keys ${ZP_KEYS[n]}
     zp_wait_step "$n"
   done
 }
@@ -82,10 +77,8 @@ zp_play() {
 # The first step that waits at "Press any key.".
 zp_first_pass_step() {
   local n
-  local -a zp_f
-  for ((n = 0; n < ${#ZP_STEPS[@]}; n++)); do
-    zp_fields "$n"
-    [ "${zp_f[4]}" = "Press any key." ] && echo "$n" && return 0
+  for ((n = 0; n < ${#ZP_KEYS[@]}; n++)); do
+    [ "${ZP_WAITS[n]}" = press ] && echo "$n" && return 0
   done
   return 1
 }
@@ -176,11 +169,8 @@ zp_outside_blank() {
 
 # Squares of step N's grid, whatever the status lines and the cursor show.
 zp_grid_shown() {
-  local r
-  local -a zp_f rows
-  zp_fields "$1"
-  mapfile -t rows < <(zt_text)
-  for r in 0 1 2 3 4 5 6 7; do [ "${rows[5 + 2 * r]:12:33}" = "${zp_f[6 + r]}" ] || return 1; done
+  zp_step_screen "$1"
+  zp_shows "step.$1" --board
 }
 
 # The discs shown on the board against the counts shown beside it: prints
@@ -228,11 +218,9 @@ case_full_game() {
   zp_load_script first first
   zt_start
   zt_wait_menu
-  local last=$((${#ZP_STEPS[@]} - 1))
+  local last=$((${#ZP_KEYS[@]} - 1))
   zp_play 0 $((last - 1))
-  local -a zp_f
-  zp_fields "$last"
-  [ "${zp_f[3]}" = "  GAME  OVER  " ] || zt_fail "the script does not end the game"
+  [ "${ZP_WAITS[last]}" = over ] || zt_fail "the script does not end the game"
   # GAME OVER shows for a second before the result does. A capture shows
   # the screen as it was at some moment while it ran, so GAME OVER came
   # after the start of the last capture without it, and the result before
@@ -240,7 +228,7 @@ case_full_game() {
   # those two, however slow the captures are on a loaded machine.
   zt_missed_at=$(zt_now_ms)
   # shellcheck disable=SC2086
-  zt_keys ${zp_f[0]}
+  zt_keys ${ZP_KEYS[last]}
   zt_poll "GAME OVER" zp_game_over_shown
   local no_game_over_at=$zt_missed_at
   zp_wait_step "$last"
@@ -768,17 +756,15 @@ case_resize_human_turn() {
   # they make is made only when typed again at full size.
   zt_resize 70 20
   zt_poll "the size message" zt_message_is_shown "this one is 70 x 20."
-  local -a zp_f
-  zp_fields 5
   zt_mark_read
   # shellcheck disable=SC2086
-  zt_keys ${zp_f[0]}
+  zt_keys ${ZP_KEYS[5]}
   # shellcheck disable=SC2086
-  zt_wait_read "$(zp_key_bytes ${zp_f[0]})"
+  zt_wait_read "$(zp_key_bytes ${ZP_KEYS[5]})"
   zt_resize 80 25
   zp_wait_step 4
   # shellcheck disable=SC2086
-  zt_keys ${zp_f[0]}
+  zt_keys ${ZP_KEYS[5]}
   zp_wait_step 5
   zp_expect_frame
   zt_keys Escape
