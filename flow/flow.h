@@ -12,15 +12,8 @@ class FrontEnd;
 // end of the menu. Returns the exit status, which is always 0.
 int RunProgram(platform::FrontEnd& frontEnd);
 
-// The program's own steps, for RunProgram and for tests.
-void ProgramMain();
-void InitScreen();
-void RunMenu();
+// The steps that the menu (program.cpp) and the game (game_loop.cpp) share:
+// one game from its set-up to game over, and switching a player between
+// MAN and CPU with its new label shown.
 void PlayGame();
-
-// Switches a player between MAN and CPU and shows its new label.
 void TogglePlayer(int16_t player);
-
-// What the suspension menu decided.
-enum class SuspensionExit { Resume, Abort, Quit };
-SuspensionExit RunSuspension();

@@ -4,15 +4,18 @@
 #include "flow/flow.h"
 #include "game/records.h"
 #include "game/rules.h"
+#include "platform/kit/keys.h"
+#include "platform/kit/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 
+using namespace palette;
+
 namespace {
 
-constexpr int32_t kKeyUp = 18432;
-constexpr int32_t kKeyDown = 20480;
-constexpr int32_t kKeyLeft = 19200;
-constexpr int32_t kKeyRight = 19712;
+// What the suspension menu decided.
+enum class SuspensionExit { Resume, Abort, Quit };
+SuspensionExit RunSuspension();
 
 enum class TurnExit { Step, Resume, Leave };
 
@@ -23,11 +26,11 @@ void StepCursor(int8_t& field, int delta) {
 }
 
 void ShowGameOver() {
-  SetColor(2, 0);
-  Locate(12, 55);
+  SetColor(kGreen, kBlack);
+  Locate(kStatusRow, kStatusCol);
   PrintText("  GAME  OVER  ");
-  Locate(13, 55, 0);
-  SetColor(10, 0);
+  Locate(kSecondStatusRow, kStatusCol, 0);
+  SetColor(kLightGreen, kBlack);
   Delay(1);
   if (Players[1].discCount > Players[2].discCount) {
     PrintText("Player 1  Win!");
@@ -43,7 +46,8 @@ void ShowGameOver() {
 
 // The human side's key loop, with the cursor on its square.
 TurnExit HumanTurn() {
-  Locate(2 * GameState.cursorRow + 6, 4 * GameState.cursorCol + 15, 1, 0, 31);
+  Locate(SquareScreenRow(GameState.cursorRow), SquareScreenCol(GameState.cursorCol), 1,
+         kBlockCursorStart, kBlockCursorEnd);
   for (;;) {
     if (CloseRequested()) {
       QuitRequested = -1;
@@ -51,12 +55,12 @@ TurnExit HumanTurn() {
     }
     bool stepped = false;
     switch (KeyHit()) {
-      case kKeyUp: StepCursor(GameState.cursorRow, -1), stepped = true; break;
-      case kKeyDown: StepCursor(GameState.cursorRow, +1), stepped = true; break;
-      case kKeyLeft: StepCursor(GameState.cursorCol, -1), stepped = true; break;
-      case kKeyRight: StepCursor(GameState.cursorCol, +1), stepped = true; break;
-      case 90:
-      case 122:
+      case keys::kUp: StepCursor(GameState.cursorRow, -1), stepped = true; break;
+      case keys::kDown: StepCursor(GameState.cursorRow, +1), stepped = true; break;
+      case keys::kLeft: StepCursor(GameState.cursorCol, -1), stepped = true; break;
+      case keys::kRight: StepCursor(GameState.cursorCol, +1), stepped = true; break;
+      case keys::kUpperZ:
+      case keys::kLowerZ:
         if (Board(GameState.cursorRow, GameState.cursorCol) == CellHint) {
           int16_t row = GameState.cursorRow;
           int16_t col = GameState.cursorCol;
@@ -65,7 +69,7 @@ TurnExit HumanTurn() {
           stepped = true;
         }
         break;
-      case 27:
+      case keys::kEsc:
         return RunSuspension() == SuspensionExit::Resume ? TurnExit::Resume : TurnExit::Leave;
       default: break;
     }
@@ -101,22 +105,22 @@ void PlayGame() {
     }
     if (GameState.passCount > 1) return ShowGameOver();
 
-    SetColor(2, 0);
-    Locate(12, 55);
+    SetColor(kGreen, kBlack);
+    Locate(kStatusRow, kStatusCol);
     PrintText("Player ");
-    PrintText(std::string(1, static_cast<char>(GameState.turn + 48)));
+    PrintText(std::string(1, static_cast<char>('0' + GameState.turn)));
     PrintText(" ");
     int16_t legal = MarkLegalMoves();
 
     if (legal == 0) {
-      Locate(12, 64, 0);
-      SetColor(10, 0);
+      Locate(kStatusRow, kTurnWordCol, 0);
+      SetColor(kLightGreen, kBlack);
       PrintText(" PASS");
       ++GameState.passCount;
       if (GameState.passCount > 1 || Players[GameState.turn].isComputer != 0) {
         SleepSeconds(1);
       } else {
-        Locate(13, 55);
+        Locate(kSecondStatusRow, kStatusCol);
         PrintText("Press any key.");
         WaitForKey();
       }
@@ -124,12 +128,12 @@ void PlayGame() {
       continue;
     }
 
-    Locate(13, 55);
+    Locate(kSecondStatusRow, kStatusCol);
     PrintText("              ");
-    Locate(12, 64);
-    SetColor(10, 0);
+    Locate(kStatusRow, kTurnWordCol);
+    SetColor(kLightGreen, kBlack);
     PrintText("Turn ");
-    Locate(12, 68, 1);
+    Locate(kStatusRow, kAfterTurnCol, 1);
     GameState.passCount = 0;
 
     if (Players[GameState.turn].isComputer != 0) {
@@ -144,11 +148,13 @@ void PlayGame() {
   }
 }
 
+namespace {
+
 SuspensionExit RunSuspension() {
   GameState.mode = ModeSuspended;
   ShowKeyHelp();
-  SetColor(2, 0);
-  Locate(12, 55, 0);
+  SetColor(kGreen, kBlack);
+  Locate(kStatusRow, kStatusCol, 0);
   PrintText("Game Suspended");
   for (;;) {
     if (CloseRequested()) {
@@ -156,21 +162,23 @@ SuspensionExit RunSuspension() {
       return SuspensionExit::Quit;
     }
     switch (KeyHit()) {
-      case 49: TogglePlayer(1); break;
-      case 50: TogglePlayer(2); break;
-      case 13:
+      case keys::kDigit1: TogglePlayer(1); break;
+      case keys::kDigit2: TogglePlayer(2); break;
+      case keys::kEnter:
         GameState.mode = ModePlaying;
         ShowKeyHelp();
         return SuspensionExit::Resume;
-      case 82:
-      case 114:
-        Locate(12, 55, 0);
+      case keys::kUpperR:
+      case keys::kLowerR:
+        Locate(kStatusRow, kStatusCol, 0);
         PrintText(" Game Aborted.");
         GameState.mode = ModeIdle;
         ShowKeyHelp();
         return SuspensionExit::Abort;
-      case 27: QuitRequested = -1; return SuspensionExit::Quit;
+      case keys::kEsc: QuitRequested = -1; return SuspensionExit::Quit;
       default: break;
     }
   }
 }
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "flow/flow.h"
 #include "game/records.h"
 #include "platform/frontend.h"
+#include "platform/kit/keys.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 
@@ -11,6 +12,8 @@ void TogglePlayer(int16_t player) {
   Players[player].isComputer = static_cast<int8_t>(~Players[player].isComputer);
   ShowPlayerKind(player);
 }
+
+namespace {
 
 void InitScreen() {
   SeedFromClock();
@@ -26,15 +29,15 @@ void RunMenu() {
     for (;;) {
       if (CloseRequested()) return;
       int32_t k = KeyHit();
-      if (k == 49) {
+      if (k == keys::kDigit1) {
         TogglePlayer(1);
-      } else if (k == 50) {
+      } else if (k == keys::kDigit2) {
         TogglePlayer(2);
-      } else if (k == 13) {
+      } else if (k == keys::kEnter) {
         PlayGame();
         if (QuitRequested != 0) return;
         break;  // the menu again, from its key help
-      } else if (k == 27) {
+      } else if (k == keys::kEsc) {
         return;
       }
     }
@@ -47,6 +50,8 @@ void ProgramMain() {
   InitScreen();
   RunMenu();
 }
+
+}  // namespace
 
 int RunProgram(platform::FrontEnd& frontEnd) {
   struct Binding {

@@ -40,8 +40,8 @@ struct CursorState {
 struct Core {
   FrontEnd* frontEnd = nullptr;
   TextScreen screen;
-  uint8_t fg = 7;
-  uint8_t bg = 0;
+  uint8_t fg = palette::kLightGrey;
+  uint8_t bg = palette::kBlack;
 
   std::deque<int32_t> keys;
   uint64_t pressesDelivered = 0;  // key presses seen, for the waits

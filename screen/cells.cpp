@@ -1,27 +1,30 @@
 // Board squares and disc counts, drawn from the records.
 #include "game/records.h"
+#include "platform/kit/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 
+using namespace palette;
+
 void DrawCell(const int16_t& row, const int16_t& col) {
-  Locate(2 * row + 6, 4 * col + 15);
+  Locate(SquareScreenRow(row), SquareScreenCol(col));
   switch (Board(row, col)) {
     case CellEmpty:
       // Only the background: the cursor later shows on an empty square in
       // whatever foreground was current when the square was drawn.
-      SetColor(std::nullopt, 0);
+      SetColor(std::nullopt, kBlack);
       PrintText(" ");
       break;
     case CellHint:
-      SetColor(10, 0);
+      SetColor(kLightGreen, kBlack);
       PrintText("\xF9");
       break;
     case CellBlack:
-      SetColor(7, 0);
+      SetColor(kLightGrey, kBlack);
       PrintText("\x01");
       break;
     case CellWhite:
-      SetColor(15, 0);
+      SetColor(kWhite, kBlack);
       PrintText("\x02");
       break;
   }
@@ -29,9 +32,9 @@ void DrawCell(const int16_t& row, const int16_t& col) {
 
 void UpdateScores() {
   CountDiscs();
-  SetColor(10, 0);
-  Locate(7, 67);
+  SetColor(kLightGreen, kBlack);
+  Locate(kPlayerRow[1], kScoreCol);
   PrintTwoDigits(Players[1].discCount);
-  Locate(10, 67);
+  Locate(kPlayerRow[2], kScoreCol);
   PrintTwoDigits(Players[2].discCount);
 }

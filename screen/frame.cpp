@@ -3,14 +3,26 @@
 #include <string>
 
 #include "game/records.h"
+#include "platform/kit/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+
+using namespace palette;
 
 namespace {
 
 // The maker's web address on the credit line: exactly 21 characters.
 constexpr char kMakerAddress[] = "https://zavro.example";
 static_assert(sizeof kMakerAddress - 1 == 21);
+
+// The box-drawing characters of the grid and the side panel.
+constexpr unsigned char kDoubleHorizontal = 205, kDoubleVertical = 186;
+constexpr unsigned char kDoubleTopLeft = 201, kDoubleTopRight = 187, kDoubleBottomLeft = 200,
+                        kDoubleBottomRight = 188;
+constexpr unsigned char kSingleHorizontal = 196, kSingleVertical = 179;
+// Single lines meeting a double one: ╟ ╢ ╤ ╧; crossings: ┼ ╬.
+constexpr unsigned char kJoinLeft = 199, kJoinRight = 182, kJoinTop = 209, kJoinBottom = 207;
+constexpr unsigned char kCross = 197, kStarCross = 206;
 
 std::string Repeat(unsigned char code, int times) {
   return std::string(times, static_cast<char>(code));
@@ -31,101 +43,113 @@ std::string GridLine(unsigned char left, unsigned char fill, const unsigned char
 }
 
 std::string GridRow(int screenRow) {
-  const unsigned char top[7] = {209, 209, 209, 209, 209, 209, 209};
-  const unsigned char bottom[7] = {207, 207, 207, 207, 207, 207, 207};
-  const unsigned char bars[7] = {179, 179, 179, 179, 179, 179, 179};
-  const unsigned char plain[7] = {197, 197, 197, 197, 197, 197, 197};
-  const unsigned char stars[7] = {197, 206, 197, 197, 197, 206, 197};
-  if (screenRow == 5) return GridLine(201, 205, top, 187);
-  if (screenRow == 21) return GridLine(200, 205, bottom, 188);
-  if (screenRow % 2 == 0) return GridLine(186, 32, bars, 186);
-  if (screenRow == 9 || screenRow == 17) return GridLine(199, 196, stars, 182);
-  return GridLine(199, 196, plain, 182);
+  constexpr unsigned char T = kJoinTop, B = kJoinBottom, V = kSingleVertical, X = kCross,
+                          S = kStarCross;
+  const unsigned char top[7] = {T, T, T, T, T, T, T};
+  const unsigned char bottom[7] = {B, B, B, B, B, B, B};
+  const unsigned char bars[7] = {V, V, V, V, V, V, V};
+  const unsigned char plain[7] = {X, X, X, X, X, X, X};
+  const unsigned char stars[7] = {X, S, X, X, X, S, X};
+  if (screenRow == 5) return GridLine(kDoubleTopLeft, kDoubleHorizontal, top, kDoubleTopRight);
+  if (screenRow == 21)
+    return GridLine(kDoubleBottomLeft, kDoubleHorizontal, bottom, kDoubleBottomRight);
+  if (screenRow % 2 == 0) return GridLine(kDoubleVertical, ' ', bars, kDoubleVertical);
+  if (screenRow == 9 || screenRow == 17)
+    return GridLine(kJoinLeft, kSingleHorizontal, stars, kJoinRight);
+  return GridLine(kJoinLeft, kSingleHorizontal, plain, kJoinRight);
 }
 
 void KeyRow(int row, const char* key, const char* description) {
-  Locate(row, 53);
-  SetColor(10, 0);
+  Locate(row, kPanelCol);
+  SetColor(kLightGreen, kBlack);
   PrintText(key);
-  SetColor(2, 0);
+  SetColor(kGreen, kBlack);
   PrintText(description);
 }
 
 void BlankKeyRow(int row) {
-  Locate(row, 53);
-  SetColor(2, 0);
+  Locate(row, kPanelCol);
+  SetColor(kGreen, kBlack);
   PrintText("                  ");
 }
 
 }  // namespace
 
 void DrawScreenFrame() {
-  SetColor(15, 0);
+  SetColor(kWhite, kBlack);
   ClearScreen();
-  Locate(2, 34, std::nullopt, 0, 31);
+  Locate(2, 34, std::nullopt, kBlockCursorStart, kBlockCursorEnd);
   PrintText("ZAVRO Othello", true);
 
   Locate(24, 21);
-  SetColor(13);
+  SetColor(kLightMagenta);
   PrintText("Created by ZAVRO");
   Locate(24, 40);
-  SetColor(11);
+  SetColor(kLightCyan);
   PrintText(kMakerAddress);
 
-  SetColor(10, 0);
+  // The column letters above and below the grid, the row numbers left and
+  // right of it.
+  SetColor(kLightGreen, kBlack);
   for (int j = 0; j <= 1; ++j) {
     for (int i = 0; i <= 7; ++i) {
-      Locate(4 + 18 * j, 15 + 4 * i);
-      PrintText(Ch(static_cast<unsigned char>(65 + i)));
-      Locate(6 + 2 * i, 11 + 36 * j);
-      PrintText(Ch(static_cast<unsigned char>(49 + i)));
+      Locate(4 + 18 * j, SquareScreenCol(i));
+      PrintText(Ch(static_cast<unsigned char>('A' + i)));
+      Locate(SquareScreenRow(i), 11 + 36 * j);
+      PrintText(Ch(static_cast<unsigned char>('1' + i)));
     }
   }
 
-  SetColor(2, 0);
+  SetColor(kGreen, kBlack);
   for (int row = 5; row <= 21; ++row) {
     Locate(row, 13);
     PrintText(GridRow(row));
   }
 
   for (int row = 5; row <= 14; ++row) {
-    Locate(row, 53);
+    Locate(row, kPanelCol);
     switch (row) {
-      case 5: PrintText(Ch(201) + Repeat(205, 16) + Ch(187)); break;
-      case 7:
-      case 10:
-        PrintText(Ch(186) + " ");
-        SetColor(14);
-        PrintText("MAN");
-        SetColor(2);
-        PrintText("   Score    " + Ch(186));
+      case 5:
+        PrintText(Ch(kDoubleTopLeft) + Repeat(kDoubleHorizontal, 16) + Ch(kDoubleTopRight));
         break;
-      case 8: PrintText(Ch(199) + Repeat(45, 16) + Ch(182)); break;
-      case 11: PrintText(Ch(199) + Repeat(196, 16) + Ch(182)); break;
-      case 14: PrintText(Ch(200) + Repeat(205, 16) + Ch(188)); break;
-      default: PrintText(Ch(186) + Repeat(32, 16) + Ch(186)); break;
+      case kPlayerRow[1]:
+      case kPlayerRow[2]:
+        PrintText(Ch(kDoubleVertical) + " ");
+        SetColor(kYellow);
+        PrintText("MAN");
+        SetColor(kGreen);
+        PrintText("   Score    " + Ch(kDoubleVertical));
+        break;
+      case kPlayerRow[1] + 1: PrintText(Ch(kJoinLeft) + Repeat('-', 16) + Ch(kJoinRight)); break;
+      case kPlayerRow[2] + 1:
+        PrintText(Ch(kJoinLeft) + Repeat(kSingleHorizontal, 16) + Ch(kJoinRight));
+        break;
+      case 14:
+        PrintText(Ch(kDoubleBottomLeft) + Repeat(kDoubleHorizontal, 16) + Ch(kDoubleBottomRight));
+        break;
+      default: PrintText(Ch(kDoubleVertical) + Repeat(' ', 16) + Ch(kDoubleVertical)); break;
     }
   }
 
-  Locate(6, 55);
-  SetColor(2, 0);
+  Locate(kPlayerRow[1] - 1, kKindCol);
+  SetColor(kGreen, kBlack);
   PrintText("Player 1 ");
-  SetColor(7, 0);
+  SetColor(kLightGrey, kBlack);
   PrintText("BLACK");
-  Locate(9, 55);
-  SetColor(2, 0);
+  Locate(kPlayerRow[2] - 1, kKindCol);
+  SetColor(kGreen, kBlack);
   PrintText("Player 2 ");
-  SetColor(15, 0);
+  SetColor(kWhite, kBlack);
   PrintText("WHITE");
 }
 
 void ShowPlayerKind(int16_t player) {
-  Locate(player == 1 ? 7 : 10, 55);
+  Locate(kPlayerRow[player], kKindCol);
   if (Players[player].isComputer != 0) {
-    SetColor(6);
+    SetColor(kBrown);
     PrintText("CPU");
   } else {
-    SetColor(14);
+    SetColor(kYellow);
     PrintText("MAN");
   }
 }
@@ -133,21 +157,21 @@ void ShowPlayerKind(int16_t player) {
 void ShowKeyHelp() {
   int8_t mode = GameState.mode;
   if (mode == ModeIdle || mode == ModeSuspended) {
-    KeyRow(17, "1", " ...... 1P Toggle");
-    KeyRow(18, "2", " ...... 2P Toggle");
+    KeyRow(kKeyHelpRow, "1", " ...... 1P Toggle");
+    KeyRow(kKeyHelpRow + 1, "2", " ...... 2P Toggle");
     if (mode == ModeSuspended) {
-      KeyRow(19, "Enter", " ... Continue");
-      KeyRow(20, "R", " ..... Game Reset");
+      KeyRow(kKeyHelpRow + 2, "Enter", " ... Continue");
+      KeyRow(kKeyHelpRow + 3, "R", " ..... Game Reset");
     } else {
-      KeyRow(19, "Enter", " ...... Start");
-      BlankKeyRow(20);
+      KeyRow(kKeyHelpRow + 2, "Enter", " ...... Start");
+      BlankKeyRow(kKeyHelpRow + 3);
     }
-    KeyRow(21, "ESC", " ......... Quit");
+    KeyRow(kKeyHelpRow + 4, "ESC", " ......... Quit");
   } else if (mode == ModePlaying) {
-    KeyRow(17, "Arrow", " ..... Cursor");
-    KeyRow(18, "Z", " ...... Set Piece");
-    BlankKeyRow(19);
-    BlankKeyRow(20);
-    KeyRow(21, "ESC", " ... Suspension");
+    KeyRow(kKeyHelpRow, "Arrow", " ..... Cursor");
+    KeyRow(kKeyHelpRow + 1, "Z", " ...... Set Piece");
+    BlankKeyRow(kKeyHelpRow + 2);
+    BlankKeyRow(kKeyHelpRow + 3);
+    KeyRow(kKeyHelpRow + 4, "ESC", " ... Suspension");
   }
 }

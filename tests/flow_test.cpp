@@ -27,7 +27,8 @@ using platform::ScriptedFrontEnd;
 using platform::TextScreen;
 using namespace testing_support;
 
-constexpr int kKey1 = 49, kKey2 = 50, kSpace = 32;
+constexpr int kSpace = ' ';
+using keys::kDigit1, keys::kDigit2, keys::kOtherKeyBase;
 
 // ---------------------------------------------------------------------------
 // Watching a run
@@ -565,8 +566,8 @@ class GameRun {
     setup_.priority = FirstGamePriority(seed);
     script_.fe.seed = seed;
     if (startKeys.empty()) {
-      if (cpu1) startKeys.push_back(kKey1);
-      if (cpu2) startKeys.push_back(kKey2);
+      if (cpu1) startKeys.push_back(kDigit1);
+      if (cpu2) startKeys.push_back(kDigit2);
       startKeys.push_back(kEnter);
     }
     for (int key : startKeys) script_.Tap(key);
@@ -591,7 +592,7 @@ TEST(GameLoop, GamesPlayToTheirResult) {
     ASSERT_EQ(g.Count(false, true), c.humanPasses);
     ASSERT_EQ(g.Count(true, true), c.cpuPasses);
     // Typed while the game is on: still waiting at game over, so discarded.
-    run.script().Taps({kKey1, kKey2, kEnter});
+    run.script().Taps({kDigit1, kDigit2, kEnter});
     run.script().To(g.end + 1).Tap(kEsc);
 
     Observer o(run.script().fe);
@@ -629,7 +630,7 @@ TEST(GameLoop, KeysDuringAComputerGameOnlyCutWaitsShort) {
   run.setup().presses = {0.5, 1.25, 2.0, 2.6, 3.1, 4.05};
   PlannedGame g = run.Plan();
   ASSERT_EQ(g.how, End::TwoPasses);
-  const int codes[] = {kEsc, kKey1, kEnter, 'Z', kUp, kKey2};
+  const int codes[] = {kEsc, kDigit1, kEnter, 'Z', kUp, kDigit2};
   for (size_t i = 0; i < run.setup().presses.size(); ++i)
     run.script().To(run.setup().presses[i]).Tap(codes[i]);
   // Nor does a key shorten the pause before the result; it is discarded
@@ -711,12 +712,12 @@ TEST(GameLoop, KeysWithoutAnActionChangeNothing) {
       {"Z on an empty square", {}, 'Z', false, Sq("b1")},
       {"z on an empty square", {}, 'z', false, Sq("b1")},
       {"Z on a disc", {kDown, kDown, kDown, kRight, kRight, kRight}, 'Z', false, Sq("e4")},
-      {"1", {}, kKey1, false, Sq("b1")},
-      {"2", {}, kKey2, false, Sq("b1")},
+      {"1", {}, kDigit1, false, Sq("b1")},
+      {"2", {}, kDigit2, false, Sq("b1")},
       {"Enter", {}, kEnter, false, Sq("b1")},
       {"R", {}, 'R', false, Sq("b1")},
       {"Shift+1", {}, 33, false, Sq("b1")},
-      {"a modifier", {}, 100000, false, Sq("b1")},
+      {"a modifier", {}, kOtherKeyBase, false, Sq("b1")},
       {"release of Up", {}, -kUp, true, Sq("b1")},
       {"release of Z on a hint", {kDown, kDown, kRight, kRight, kRight}, -'Z', true, Sq("e3")},
   };
@@ -763,7 +764,7 @@ TEST(GameLoop, ComputerMoveLeavesTheCursorOnItsSquare) {
 
   Script script;
   script.fe.seed = 12345;
-  script.Taps({kKey2, kEnter, kDown, kDown, kRight, kRight, kRight, 'Z'});
+  script.Taps({kDigit2, kEnter, kDown, kDown, kRight, kRight, kRight, 'Z'});
   // Then abort that game and start the next one, with the cursor where the
   // computer left it.
   script.To(1.5).Taps({kEsc, 'R', kEnter});
@@ -812,7 +813,7 @@ TEST(GameLoop, CursorCarriesIntoTheNextGame) {
     GameRun run(c.cpu, c.cpu, InOrder("d3c3b3d2e1d6d7e3f4"), c.seed);
     PlannedGame g = run.Plan();
     run.script().To(g.end + 1);
-    if (c.cpu) run.script().Tap(kKey1);
+    if (c.cpu) run.script().Tap(kDigit1);
     run.script().Tap(kEnter);
     Observer o(run.script().fe);
     Outcome out = RunObserved(o);
@@ -893,7 +894,7 @@ TEST(Menu, EscOrCloseRequestEndsTheProgram) {
     } else {
       script.Tap(kEsc);
     }
-    script.Tap(kKey1);  // waiting with the request, never handled
+    script.Tap(kDigit1);  // waiting with the request, never handled
     Observer o(script.fe);
     Outcome out = RunObserved(o);
     EXPECT_TRUE(out.ended);
@@ -924,7 +925,7 @@ TEST(Menu, KeysTypedAfterAnAbortAreHandled) {
   // the next game starts with BLACK played by the computer.
   Script script;
   script.fe.seed = 12345;
-  script.Taps({kEnter, kEsc, 'R', kKey1, kEnter});
+  script.Taps({kEnter, kEsc, 'R', kDigit1, kEnter});
   Observer o(script.fe);
   Outcome out = RunObserved(o);
   EXPECT_FALSE(out.ended);
@@ -964,7 +965,7 @@ TEST(Suspension, EnterResumesTheSameTurn) {
   script.Taps({kEnter, kDown, kDown, kRight, kRight, kRight, kEsc});
   // Ignored while suspended: Z on the hint under the cursor, the arrows,
   // other keys and releases.
-  script.To(0.5).Taps({'Z', 'z', kUp, kDown, kLeft, kRight, 'x', 33, kSpace, '3', 100000});
+  script.To(0.5).Taps({'Z', 'z', kUp, kDown, kLeft, kRight, 'x', '!', kSpace, '3', kOtherKeyBase});
   script.fe.Key(-kEnter).Key(-'R').Key(-kEsc);
   script.To(1).Tap(kEnter);
   script.To(2).Tap('Z');
@@ -1010,7 +1011,7 @@ TEST(Suspension, MoverSwitchedToComputerPlaysOnResume) {
 
   Script script;
   script.fe.seed = 12345;
-  script.Taps({kEnter, kEsc, kKey1, kEnter});
+  script.Taps({kEnter, kEsc, kDigit1, kEnter});
   Observer o(script.fe);
   Outcome out = RunObserved(o);
   EXPECT_FALSE(out.ended);
@@ -1040,9 +1041,9 @@ TEST(Suspension, AbortShowsInTheColourLastSet) {
     char fg;
     bool cpu1, cpu2;
   } cases[] = {
-      {{'R'}, '2', false, false},       {{'r'}, '2', false, false},
-      {{kKey1, 'R'}, '6', true, false}, {{kKey1, kKey1, 'r'}, 'e', false, false},
-      {{kKey2, 'R'}, '6', false, true}, {{kKey1, kKey2, kKey2, 'R'}, 'e', true, false},
+      {{'R'}, '2', false, false},         {{'r'}, '2', false, false},
+      {{kDigit1, 'R'}, '6', true, false}, {{kDigit1, kDigit1, 'r'}, 'e', false, false},
+      {{kDigit2, 'R'}, '6', false, true}, {{kDigit1, kDigit2, kDigit2, 'R'}, 'e', true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, colour " << c.fg);
@@ -1079,7 +1080,7 @@ TEST(Suspension, EscOrCloseRequestQuitsWithoutDrawing) {
       script.fe.Close();
     else
       script.Tap(kEsc);
-    script.Tap(kKey1);  // never handled
+    script.Tap(kDigit1);  // never handled
     Observer o(script.fe);
     Outcome out = RunObserved(o);
     EXPECT_TRUE(out.ended);
@@ -1106,7 +1107,7 @@ TEST(GameLoop, KeyPressedDuringAComputerWaitGoesToTheNextHumanTurn) {
 
   Script script;
   script.fe.seed = 12345;
-  script.Taps({kKey2, kEnter, kDown, kDown, kRight, kRight, kRight, 'Z'});
+  script.Taps({kDigit2, kEnter, kDown, kDown, kRight, kRight, kRight, 'Z'});
   script.To(0.5).Tap(kRight);  // the computer moves at once, BLACK's turn reads it
   Observer o(script.fe);
   Outcome out = RunObserved(o);
@@ -1170,7 +1171,7 @@ TEST(GameLoop, CloseRequestDuringTheGameOverPauseEndsIt) {
 }
 
 TEST(Suspension, BothSwitchedToComputerPlayTheGameOut) {
-  GameRun run(true, true, FirstLegal(), 29, {kEnter, kEsc, kKey1, kKey2, kEnter});
+  GameRun run(true, true, FirstLegal(), 29, {kEnter, kEsc, kDigit1, kDigit2, kEnter});
   run.setup().presses = {0.5};
   PlannedGame g = run.Plan();
   run.script().To(0.5).Tap(kEsc);  // no key loop runs: only cuts the first wait short

@@ -187,19 +187,20 @@ TEST_F(PlatformTest, ClearScreenUsesTheCurrentColoursAndHomes) {
 }
 
 TEST_F(PlatformTest, KeysComeOutOldestFirstWithReleasesNegative) {
-  fe.Tap(49).Key(50).Tap(kUp).Key(-50).Key(100001).Pass(1).Close();
+  const int32_t k1 = keys::kDigit1, k2 = keys::kDigit2, kShift = keys::kOtherKeyBase + 1;
+  fe.Tap(k1).Key(k2).Tap(kUp).Key(-k2).Key(kShift).Pass(1).Close();
   CloseRequested();  // from here a close request is only reported
-  EXPECT_EQ(Drain(), (std::vector<int32_t>{49, -49, 50, kUp, -kUp, -50, 100001}));
+  EXPECT_EQ(Drain(), (std::vector<int32_t>{k1, -k1, k2, kUp, -kUp, -k2, kShift}));
   EXPECT_NE(CloseRequested(), 0);
   EXPECT_DOUBLE_EQ(fe.Elapsed(), 1.0);
 }
 
 TEST_F(PlatformTest, ClearKeysEmptiesTheQueue) {
-  fe.Tap(49).Key(50).Pass(1).Key(13).Pass(1).Close();
+  fe.Tap(keys::kDigit1).Key(keys::kDigit2).Pass(1).Key(kEnter).Pass(1).Close();
   CloseRequested();
   Delay(0.5);
   ClearKeys();
-  EXPECT_EQ(Drain(), (std::vector<int32_t>{13}));
+  EXPECT_EQ(Drain(), (std::vector<int32_t>{kEnter}));
   EXPECT_DOUBLE_EQ(fe.Elapsed(), 2.0);
 }
 
@@ -348,7 +349,7 @@ TEST_F(PlatformTest, InputGoneEndsAnyWait) {
 
 TEST(InputGone, EndsTheProgram) {
   platform::ScriptedFrontEnd fe;
-  fe.Pass(1).Tap(49).Pass(1).Hangup();
+  fe.Pass(1).Tap(keys::kDigit1).Pass(1).Hangup();
   EXPECT_TRUE(RunScript(fe));
   EXPECT_DOUBLE_EQ(fe.Elapsed(), 2.0);
   EXPECT_EQ(Text(fe.lastPresented, 7, 55, 57), "CPU");

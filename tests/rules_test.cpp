@@ -131,11 +131,11 @@ TEST_F(RulesTest, DrawCellShowsEachCodeOnEverySquare) {
         DrawCell(r, c);
         uint8_t fg = kGlyphFg[code] >= 0 ? static_cast<uint8_t>(kGlyphFg[code]) : 13;
         ASSERT_EQ(rec.writes.size(), 1u);
-        EXPECT_EQ(rec.writes[0].row, 2 * r + 6);
-        EXPECT_EQ(rec.writes[0].col, 4 * c + 15);
+        EXPECT_EQ(rec.writes[0].row, SquareScreenRow(r));
+        EXPECT_EQ(rec.writes[0].col, SquareScreenCol(c));
         EXPECT_EQ(rec.writes[0].cell, (Cell{kGlyph[code], fg, 0}));
-        EXPECT_EQ(Screen().row, 2 * r + 6);
-        EXPECT_EQ(Screen().col, 4 * c + 16);
+        EXPECT_EQ(Screen().row, SquareScreenRow(r));
+        EXPECT_EQ(Screen().col, SquareScreenCol(c) + 1);
         EXPECT_TRUE(Screen().cursorVisible);
         EXPECT_EQ(Screen().cursorStart, 3);
         EXPECT_EQ(Screen().cursorEnd, 7);

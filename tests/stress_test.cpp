@@ -45,7 +45,8 @@ using platform::Clock;
 using platform::TextScreen;
 using testing_support::Text;
 
-constexpr int32_t kKeyUp = 18432, kKeyDown = 20480, kKeyLeft = 19200, kKeyRight = 19712;
+using keys::kDigit1, keys::kDigit2, keys::kDown, keys::kEnter, keys::kEsc, keys::kLeft,
+    keys::kLowerR, keys::kLowerZ, keys::kRight, keys::kUp, keys::kUpperR, keys::kUpperZ;
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -505,14 +506,15 @@ class FloodFrontEnd final : public platform::FrontEnd {
   // games are really played, suspended, resumed, aborted and switched.
   int32_t ActingKey() {
     static constexpr std::pair<int32_t, int> kMenu[] = {
-        {49, 20},    {50, 20},      {13, 30}, {27, 1},  {90, 3},
-        {kKeyUp, 3}, {kKeyLeft, 2}, {82, 2},  {114, 2}, {122, 2}};
+        {kDigit1, 20}, {kDigit2, 20}, {kEnter, 30}, {kEsc, 1},    {kUpperZ, 3},
+        {kUp, 3},      {kLeft, 2},    {kUpperR, 2}, {kLowerR, 2}, {kLowerZ, 2}};
     static constexpr std::pair<int32_t, int> kSuspended[] = {
-        {49, 10}, {50, 10}, {13, 40},      {82, 4},        {114, 4},
-        {27, 1},  {90, 3},  {kKeyDown, 3}, {kKeyRight, 3}, {122, 2}};
+        {kDigit1, 10}, {kDigit2, 10}, {kEnter, 40}, {kUpperR, 4}, {kLowerR, 4},
+        {kEsc, 1},     {kUpperZ, 3},  {kDown, 3},   {kRight, 3},  {kLowerZ, 2}};
     static constexpr std::pair<int32_t, int> kPlaying[] = {
-        {0, 60}, {kKeyUp, 6}, {kKeyDown, 6}, {kKeyLeft, 6}, {kKeyRight, 6}, {90, 8}, {122, 8},
-        {27, 2}, {49, 2},     {50, 2},       {13, 2},       {82, 1},        {114, 1}};
+        {0, 60},      {kUp, 6},     {kDown, 6},  {kLeft, 6},   {kRight, 6},
+        {kUpperZ, 8}, {kLowerZ, 8}, {kEsc, 2},   {kDigit1, 2}, {kDigit2, 2},
+        {kEnter, 2},  {kUpperR, 1}, {kLowerR, 1}};
     switch (GameState.mode) {
       case ModeIdle: return Pick(kMenu);
       case ModeSuspended: return Pick(kSuspended);
@@ -527,7 +529,7 @@ class FloodFrontEnd final : public platform::FrontEnd {
   // nearer to the nearest hint (a random arrow when there is none).
   int32_t Steer() {
     int r = GameState.cursorRow, c = GameState.cursorCol;
-    if (Board(r, c) == CellHint) return Chance(0.5) ? 90 : 122;
+    if (Board(r, c) == CellHint) return Chance(0.5) ? kUpperZ : kLowerZ;
     int best = 99, dr = 0, dc = 0;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
@@ -538,11 +540,11 @@ class FloodFrontEnd final : public platform::FrontEnd {
         if (d < best) best = d, dr = sr, dc = sc;
       }
     if (best == 99) {
-      static constexpr int32_t kArrows[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};
+      static constexpr int32_t kArrows[] = {kUp, kDown, kLeft, kRight};
       return kArrows[Uniform(0, 3)];
     }
-    if (dr != 0 && (dc == 0 || Chance(0.5))) return dr > 0 ? kKeyDown : kKeyUp;
-    return dc > 0 ? kKeyRight : kKeyLeft;
+    if (dr != 0 && (dc == 0 || Chance(0.5))) return dr > 0 ? kDown : kUp;
+    return dc > 0 ? kRight : kLeft;
   }
 
   // Codes the game must ignore wherever it reads keys.
@@ -678,8 +680,8 @@ class SoakFrontEnd final : public platform::FrontEnd {
     if (idle && GameState.mode == ModeIdle) {  // the menu waits for a key
       if (tally.games > 0) CheckFinishedGame();
       if (tally.games == target_) throw SoakDone{};
-      if (tally.games == 0) Tap(sink, 49), Tap(sink, 50);
-      Tap(sink, 13);
+      if (tally.games == 0) Tap(sink, kDigit1), Tap(sink, kDigit2);
+      Tap(sink, kEnter);
       ++tally.games;
       gameStart_ = now_;
       passes_ = 0;
@@ -796,7 +798,7 @@ class BurstFrontEnd final : public platform::FrontEnd {
     if (pressAt_ && (!deadline || *pressAt_ <= *deadline)) {
       now_ = std::max(now_, *pressAt_);
       pressAt_.reset();
-      sink.Key(kKeyUp);
+      sink.Key(kUp);
       return;
     }
     if (deadline) now_ = std::max(now_, *deadline);
@@ -840,7 +842,7 @@ TEST(KeyFlood, TheQueueStaysBoundedKeepsTheOldestAndWaitsStillEnd) {
   ClearKeys();
   refill.PressAt(refill.Now() + Seconds(0.1));
   WaitForKey();
-  EXPECT_EQ(KeyHit(), kKeyUp);
+  EXPECT_EQ(KeyHit(), kUp);
   EXPECT_EQ(KeyHit(), 0);
 }
 

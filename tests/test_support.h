@@ -16,6 +16,7 @@
 #include "platform/kit/utf8.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted_frontend.h"
+#include "screen/screen.h"
 
 namespace testing_support {
 
@@ -135,7 +136,7 @@ inline bool RingEmpty() {
 
 // The screen cell at the centre of board square (row, col).
 inline const platform::Cell& SquareCell(int row, int col) {
-  return platform::Screen().At(2 * row + 6, 4 * col + 15);
+  return platform::Screen().At(SquareScreenRow(row), SquareScreenCol(col));
 }
 
 }  // namespace testing_support

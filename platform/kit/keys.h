@@ -25,8 +25,10 @@ constexpr int32_t kUp = Scan(72), kDown = Scan(80), kLeft = Scan(75), kRight = S
 constexpr int32_t kHome = Scan(71), kEnd = Scan(79), kPageUp = Scan(73), kPageDown = Scan(81);
 constexpr int32_t kInsert = Scan(82), kDelete = Scan(83);
 constexpr int32_t kShiftTab = Scan(15);
-// F1 to F10 are scan codes 59 to 68 in a row; F11 and F12 come later.
-constexpr int32_t kF1 = Scan(59), kF6 = Scan(64), kF11 = Scan(133), kF12 = Scan(134);
+// Function key Fn, n 1..12 (the terminal gives them; in the window and the
+// web page they are other keys): F1 to F10 are scan codes 59 to 68, F11 and
+// F12 133 and 134.
+constexpr int32_t FunctionKey(int n) { return n <= 10 ? Scan(58 + n) : Scan(122 + n); }
 
 // The character keys the game reads.
 constexpr int32_t kDigit1 = '1', kDigit2 = '2';

@@ -39,7 +39,6 @@ class ScriptedFrontEnd final : public FrontEnd {
 
   // Seconds of virtual time since the front end was made.
   double Elapsed() const;
-  bool ScriptDone() const { return next_ == events_.size(); }
 
   uint64_t seed = 12345;
   std::string title;

@@ -6,18 +6,17 @@
 #include <string_view>
 
 #include "platform/kit/cp437.h"
+#include "platform/kit/keys.h"
 
 namespace platform::terminal {
 
 namespace {
 
-constexpr int32_t Scan(int scanCode) { return scanCode * 256; }
+using keys::FunctionKey, keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, keys::kInsert,
+    keys::kLeft, keys::kPageDown, keys::kPageUp, keys::kRight, keys::kShiftTab, keys::kUp;
 
-constexpr int32_t kHome = Scan(71), kUp = Scan(72), kPageUp = Scan(73), kLeft = Scan(75),
-                  kRight = Scan(77), kEnd = Scan(79), kDown = Scan(80), kPageDown = Scan(81),
-                  kInsert = Scan(82), kDelete = Scan(83), kShiftTab = Scan(15);
-
-constexpr uint32_t kEsc = 27;
+// The byte that starts a control sequence, or is the Esc key on its own.
+constexpr uint32_t kEscByte = 27;
 
 // The cursor keys by the final letter of Esc [ or Esc O, or 0.
 int32_t CursorLetterCode(uint32_t ch) {
@@ -28,10 +27,10 @@ int32_t CursorLetterCode(uint32_t ch) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
-    case 'P': return Scan(59);  // F1 to F4
-    case 'Q': return Scan(60);
-    case 'R': return Scan(61);
-    case 'S': return Scan(62);
+    case 'P': return FunctionKey(1);
+    case 'Q': return FunctionKey(2);
+    case 'R': return FunctionKey(3);
+    case 'S': return FunctionKey(4);
     default: return 0;
   }
 }
@@ -55,7 +54,7 @@ int32_t Ss3Code(uint32_t ch) {
   if (int32_t code = LowerCaseArrowCode(ch)) return code;
   if (ch >= 'p' && ch <= 'y') return static_cast<int32_t>('0' + (ch - 'p'));
   switch (ch) {
-    case 'M': return 13;
+    case 'M': return keys::kEnter;
     case 'j': return '*';
     case 'k': return '+';
     case 'l': return ',';
@@ -90,8 +89,8 @@ std::vector<int> Fields(const std::string& params) {
 
 // A character typed on its own, or 0 when it gives no code.
 int32_t CharacterCode(uint32_t ch) {
-  if (ch == '\r' || ch == '\n') return 13;
-  if (ch == 127) return 8;                        // the Backspace key of most terminals
+  if (ch == '\r' || ch == '\n') return keys::kEnter;
+  if (ch == 127) return keys::kBackspace;         // the Backspace key of most terminals
   if (ch < 128) return static_cast<int32_t>(ch);  // 0 stays 0: no code
   // The upper half only: 1-31 are the control codes.
   if (auto code = kit::Cp437FromUnicode(static_cast<char32_t>(ch)); code && *code >= 128)
@@ -123,14 +122,14 @@ int32_t CsiCode(const std::string& params, const std::string& intermediates, uin
       case 12:
       case 13:
       case 14:
-      case 15: return Scan(59 + first - 11);  // F1 to F5
+      case 15: return FunctionKey(first - 10);
       case 17:
       case 18:
       case 19:
       case 20:
-      case 21: return Scan(64 + first - 17);  // F6 to F10
-      case 23: return Scan(133);
-      case 24: return Scan(134);
+      case 21: return FunctionKey(first - 11);
+      case 23: return FunctionKey(11);
+      case 24: return FunctionKey(12);
       case 27:  // a character with modifiers: 27; modifiers; character
         return final == '~' && f.size() == 3 && f[2] > 0
                    ? CharacterCode(static_cast<uint32_t>(f[2]))
@@ -190,7 +189,7 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
     // its end it was Alt with that key.
     for (; i < burst.size(); ++i) {
       if (IsChar(burst[i], 7)) return i + 1 - start;
-      if (IsChar(burst[i], kEsc) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
+      if (IsChar(burst[i], kEscByte) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
         return i + 2 - start;
     }
     return 0;
@@ -226,9 +225,9 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
     case KEY_SNEXT: return kPageDown;
     case KEY_SIC: return kInsert;
     case KEY_SDC: return kDelete;
-    case KEY_BACKSPACE: return 8;
+    case KEY_BACKSPACE: return keys::kBackspace;
     case KEY_ENTER:
-      return 13;  // the keypad's Enter
+      return keys::kEnter;  // the keypad's Enter
     // The keypad's corner and centre keys in application mode are its
     // digits, like the rest of the keypad.
     case KEY_A1: return '7';
@@ -239,9 +238,9 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
     default: break;
   }
   if (keyCode >= static_cast<uint32_t>(KEY_F(1)) && keyCode <= static_cast<uint32_t>(KEY_F(10)))
-    return Scan(59 + static_cast<int>(keyCode - KEY_F(1)));
-  if (keyCode == static_cast<uint32_t>(KEY_F(11))) return Scan(133);
-  if (keyCode == static_cast<uint32_t>(KEY_F(12))) return Scan(134);
+    return FunctionKey(1 + static_cast<int>(keyCode - KEY_F(1)));
+  if (keyCode == static_cast<uint32_t>(KEY_F(11))) return FunctionKey(11);
+  if (keyCode == static_cast<uint32_t>(KEY_F(12))) return FunctionKey(12);
   return 0;
 }
 
@@ -285,7 +284,7 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
       emit(FunctionKeyCode(k.code));
       continue;
     }
-    if (k.code != kEsc) {
+    if (k.code != kEscByte) {
       emit(CharacterCode(k.code));
       continue;
     }
@@ -293,13 +292,13 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
     // recognised, or before an Esc that starts a sequence, it stands for
     // Alt, which changes nothing: the key is read next.
     if (i == burst.size()) {
-      emit(27);
+      emit(keys::kEsc);
       continue;
     }
     const RawKey& next = burst[i];
     if (next.function) continue;
-    if (IsChar(next, kEsc)) {
-      if (!(i + 1 < burst.size() && StartsSequence(burst[i + 1]))) emit(27);
+    if (IsChar(next, kEscByte)) {
+      if (!(i + 1 < burst.size() && StartsSequence(burst[i + 1]))) emit(keys::kEsc);
       continue;
     }
     if (size_t used = ReadSequence(burst, i, codes)) {

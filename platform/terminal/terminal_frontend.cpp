@@ -81,8 +81,6 @@ CursorLook CursorShape(int start, int end) {
   return end - start + 1 >= 16 ? CursorLook::Block : CursorLook::Underline;
 }
 
-bool ValidString(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
-
 }  // namespace
 
 struct TerminalFrontEnd::Impl {
@@ -200,7 +198,7 @@ void TerminalFrontEnd::Impl::SetUpColors() {
     // terminal's own default.
     use_default_colors();
     caps.canChange = can_change_color();
-    caps.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || ValidString(tigetstr("RGB"));
+    caps.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || HasString(tigetstr("RGB"));
     caps.colors = COLORS;
     caps.pairs = COLOR_PAIRS;
   } else {

@@ -9,8 +9,6 @@ namespace platform::terminal {
 
 namespace {
 
-bool Present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
-
 std::string* collecting = nullptr;
 
 int Collect(int ch) {
@@ -19,6 +17,8 @@ int Collect(int ch) {
 }
 
 }  // namespace
+
+bool HasString(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
 
 std::string ProbeTerminal(int fd) {
   const char* term = std::getenv("TERM");
@@ -29,7 +29,7 @@ std::string ProbeTerminal(int fd) {
     if (status == -1) return "the terminal database (terminfo) cannot be found";
     return "unknown terminal type \"" + name + "\" (TERM)";
   }
-  bool usable = Present(tigetstr("cup")) && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  bool usable = HasString(tigetstr("cup")) && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
   del_curterm(cur_term);
   if (!usable) return "the terminal type \"" + name + "\" (TERM) cannot place the cursor";
   return {};
@@ -37,7 +37,7 @@ std::string ProbeTerminal(int fd) {
 
 std::string CapabilityBytes(const char* name) {
   const char* cap = tigetstr(name);
-  if (!Present(cap)) return {};
+  if (!HasString(cap)) return {};
   std::string bytes;
   collecting = &bytes;
   tputs(cap, 1, Collect);

@@ -6,6 +6,10 @@
 
 namespace platform::terminal {
 
+// Whether what tigetstr returned is a string capability the terminal has
+// (not null, nor -1 for a name that is no string capability).
+bool HasString(const char* cap);
+
 // Why the terminal on fd (as TERM names it) cannot run a full-screen
 // program, in one line; empty when it can.
 std::string ProbeTerminal(int fd);

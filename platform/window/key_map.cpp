@@ -8,12 +8,13 @@ namespace window {
 
 namespace {
 
-using keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, keys::kInsert, keys::kLeft,
-    keys::kPageDown, keys::kPageUp, keys::kRight, keys::kUp, keys::ShiftedUs;
+using keys::kBackspace, keys::kDelete, keys::kDown, keys::kEnd, keys::kEnter, keys::kEsc,
+    keys::kHome, keys::kInsert, keys::kLeft, keys::kPageDown, keys::kPageUp, keys::kRight,
+    keys::kTab, keys::kUp, keys::ShiftedUs;
 
 std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
   switch (sc) {
-    case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_KP_ENTER: return kEnter;
     case SDL_SCANCODE_KP_DIVIDE: return '/';
     case SDL_SCANCODE_KP_MULTIPLY: return '*';
     case SDL_SCANCODE_KP_MINUS: return '-';
@@ -46,10 +47,10 @@ std::optional<int32_t> PressCode(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod)
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_KP_ENTER: return kEnter;
+    case SDLK_ESCAPE: return kEsc;
+    case SDLK_BACKSPACE: return kBackspace;
+    case SDLK_TAB: return kTab;
     case SDLK_UP: return kUp;
     case SDLK_DOWN: return kDown;
     case SDLK_LEFT: return kLeft;

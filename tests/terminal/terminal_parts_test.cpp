@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/keys.h"
 #include "platform/terminal/colors.h"
 #include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
@@ -60,8 +61,9 @@ std::vector<RawKey> Str(std::string_view s) {
   return keys;
 }
 
-constexpr int32_t kUp = 72 * 256, kDown = 80 * 256, kLeft = 75 * 256, kRight = 77 * 256;
-constexpr int32_t kHome = 71 * 256, kEnd = 79 * 256, kDelete = 83 * 256, kPageUp = 73 * 256;
+using keys::FunctionKey, keys::kBackspace, keys::kDelete, keys::kDown, keys::kEnd, keys::kEnter,
+    keys::kEsc, keys::kHome, keys::kInsert, keys::kLeft, keys::kPageDown, keys::kPageUp,
+    keys::kRight, keys::kUp;
 
 TEST(KeyDecoder, DecodesBursts) {
   struct Case {
@@ -69,41 +71,43 @@ TEST(KeyDecoder, DecodesBursts) {
     std::vector<RawKey> burst;
     std::vector<int32_t> codes;
   } cases[] = {
-      {"CR is Enter", {Ch('\r')}, {13}},
-      {"LF is Enter", {Ch('\n')}, {13}},
+      {"CR is Enter", {Ch('\r')}, {kEnter}},
+      {"LF is Enter", {Ch('\n')}, {kEnter}},
       {"printable ASCII", Str("1 2Zz~"), {'1', ' ', '2', 'Z', 'z', '~'}},
       {"Shift+1", {Ch('!')}, {33}},
       {"a control code", {Ch(9)}, {9}},
       {"NUL gives nothing", {Ch(0), Ch('1')}, {'1'}},
-      {"DEL is Backspace", {Ch(127)}, {8}},
+      {"DEL is Backspace", {Ch(127)}, {kBackspace}},
       {"arrows",
        {Fn(KEY_UP), Fn(KEY_DOWN), Fn(KEY_LEFT), Fn(KEY_RIGHT)},
        {kUp, kDown, kLeft, kRight}},
-      {"keypad Enter", {Fn(KEY_ENTER)}, {13}},
+      {"keypad Enter", {Fn(KEY_ENTER)}, {kEnter}},
       {"keypad corners and centre",
        {Fn(KEY_A1), Fn(KEY_A3), Fn(KEY_B2), Fn(KEY_C1), Fn(KEY_C3)},
        {'7', '9', '5', '1', '3'}},
       {"keypad in application mode, curses not knowing it",
        Str("\x1bOq\x1bOx\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOp"),
-       {'1', '8', 13, '+', '-', '*', '/', '.', '0'}},
+       {'1', '8', kEnter, '+', '-', '*', '/', '.', '0'}},
       {"keypad without Num Lock (5 moves nowhere)",
        Str("\x1b[E\x1bOE\x1b[1~\x1b[4~\x1b[2~"),
-       {kHome, kEnd, 82 * 256}},
+       {kHome, kEnd, kInsert}},
       {"arrows in the other cursor mode",
        Str("\x1b[A\x1bOB\x1b[1C\x1bOD"),
        {kUp, kDown, kRight, kLeft}},
-      {"VT220 editing keys", Str("\x1b[1~\x1b[4~\x1b[3~\x1b[6~"), {kHome, kEnd, kDelete, 81 * 256}},
+      {"VT220 editing keys",
+       Str("\x1b[1~\x1b[4~\x1b[3~\x1b[6~"),
+       {kHome, kEnd, kDelete, kPageDown}},
       {"cursor block keys", {Fn(KEY_HOME), Fn(KEY_END), Fn(KEY_DC)}, {kHome, kEnd, kDelete}},
-      {"F1 and F12", {Fn(KEY_F(1)), Fn(KEY_F(12))}, {59 * 256, 134 * 256}},
+      {"F1 and F12", {Fn(KEY_F(1)), Fn(KEY_F(12))}, {FunctionKey(1), FunctionKey(12)}},
       {"unknown function keys give nothing", {Fn(KEY_RESIZE), Fn(KEY_MOUSE), Fn(KEY_MAX + 7)}, {}},
       {"a Latin-1 letter", {Ch(0xE9)}, {130}},
       {"a character outside the code page", {Ch(0x263A), Ch(0x4E2D), Ch('z')}, {'z'}},
       {"C1 controls give nothing", {Ch(0x9B)}, {}},
 
       // Esc and Alt.
-      {"Esc alone", {Ch(27)}, {27}},
-      {"Esc Esc", {Ch(27), Ch(27)}, {27, 27}},
-      {"Esc after a key", Str("1\x1b"), {'1', 27}},
+      {"Esc alone", {Ch(27)}, {kEsc}},
+      {"Esc Esc", {Ch(27), Ch(27)}, {kEsc, kEsc}},
+      {"Esc after a key", Str("1\x1b"), {'1', kEsc}},
       {"Alt+char is the char",
        Str("\x1b"
            "1"),
@@ -113,8 +117,8 @@ TEST(KeyDecoder, DecodesBursts) {
            "1z"),
        {'1', 'z'}},
       {"Alt+Z and Alt+z", Str("\x1bZ\x1bz"), {'Z', 'z'}},
-      {"Alt+Enter", Str("\x1b\r"), {13}},
-      {"Alt+Esc", Str("\x1b\x1b\x1b"), {27, 27, 27}},
+      {"Alt+Enter", Str("\x1b\r"), {kEnter}},
+      {"Alt+Esc", Str("\x1b\x1b\x1b"), {kEsc, kEsc, kEsc}},
       {"Alt+[ at the end", Str("1\x1b["), {'1', '['}},
       {"Alt+O at the end", Str("\x1bO"), {'O'}},
       {"Alt+a non-ASCII letter", {Ch(27), Ch(0xE9)}, {130}},
@@ -133,8 +137,10 @@ TEST(KeyDecoder, DecodesBursts) {
       {"modified editing keys",
        Str("\x1b[1;5H\x1b[3;2~\x1b[5;5~\x1b[7^"),
        {kHome, kDelete, kPageUp, kHome}},
-      {"modified keypad keys in application mode", Str("\x1bO5q\x1bO2M\x1bO3k"), {'1', 13, '+'}},
-      {"modified F1", Str("\x1b[1;2P"), {59 * 256}},
+      {"modified keypad keys in application mode",
+       Str("\x1bO5q\x1bO2M\x1bO3k"),
+       {'1', kEnter, '+'}},
+      {"modified F1", Str("\x1b[1;2P"), {FunctionKey(1)}},
       {"shifted keys curses named",
        {Fn(KEY_SR), Fn(KEY_SF), Fn(KEY_SLEFT), Fn(KEY_SRIGHT), Fn(KEY_SHOME), Fn(KEY_SDC)},
        {kUp, kDown, kLeft, kRight, kHome, kDelete}},

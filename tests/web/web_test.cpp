@@ -9,6 +9,7 @@
 
 #include "flow/flow.h"
 #include "game/records.h"
+#include "platform/kit/keys.h"
 #include "platform/scripted/scripted_frontend.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
@@ -49,22 +50,22 @@ const PressCase kPressCases[] = {
     {"a German umlaut key", K("Quote", "\xc3\xa4"), 132},      // ä
     {"a dead key types its US character", Shift(K("Quote", "Dead")), '"'},
     {"space", K("Space", " "), 32},
-    {"Enter", K("Enter", "Enter"), 13},
-    {"keypad Enter", K("NumpadEnter", "Enter"), 13},
-    {"Esc", K("Escape", "Escape"), 27},
-    {"Backspace", K("Backspace", "Backspace"), 8},
-    {"Tab", K("Tab", "Tab"), 9},
-    {"up", K("ArrowUp", "ArrowUp"), 18432},
-    {"down", K("ArrowDown", "ArrowDown"), 20480},
-    {"left", K("ArrowLeft", "ArrowLeft"), 19200},
-    {"right", K("ArrowRight", "ArrowRight"), 19712},
-    {"Shift+right", Shift(K("ArrowRight", "ArrowRight")), 19712},
-    {"Home", K("Home", "Home"), 18176},
-    {"Delete", K("Delete", "Delete"), 21248},
+    {"Enter", K("Enter", "Enter"), keys::kEnter},
+    {"keypad Enter", K("NumpadEnter", "Enter"), keys::kEnter},
+    {"Esc", K("Escape", "Escape"), keys::kEsc},
+    {"Backspace", K("Backspace", "Backspace"), keys::kBackspace},
+    {"Tab", K("Tab", "Tab"), keys::kTab},
+    {"up", K("ArrowUp", "ArrowUp"), keys::kUp},
+    {"down", K("ArrowDown", "ArrowDown"), keys::kDown},
+    {"left", K("ArrowLeft", "ArrowLeft"), keys::kLeft},
+    {"right", K("ArrowRight", "ArrowRight"), keys::kRight},
+    {"Shift+right", Shift(K("ArrowRight", "ArrowRight")), keys::kRight},
+    {"Home", K("Home", "Home"), keys::kHome},
+    {"Delete", K("Delete", "Delete"), keys::kDelete},
     {"keypad 8 with Num Lock", K("Numpad8", "8"), 56},
-    {"keypad 8 without Num Lock", K("Numpad8", "ArrowUp"), 18432},
-    {"keypad 2 without Num Lock", K("Numpad2", "ArrowDown"), 20480},
-    {"keypad 0 without Num Lock", K("Numpad0", "Insert"), 20992},
+    {"keypad 8 without Num Lock", K("Numpad8", "ArrowUp"), keys::kUp},
+    {"keypad 2 without Num Lock", K("Numpad2", "ArrowDown"), keys::kDown},
+    {"keypad 0 without Num Lock", K("Numpad0", "Insert"), keys::kInsert},
     {"keypad point with Num Lock", K("NumpadDecimal", ","), '.'},
     {"keypad 5 without Num Lock", K("Numpad5", "Clear"), 100093},
     {"keypad divide", K("NumpadDivide", "/"), '/'},
@@ -107,7 +108,7 @@ TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
   t.Down(K("ArrowUp", "ArrowUp"), out);
   t.Blur();
   t.Up(K("ArrowUp", "ArrowUp"), out);
-  EXPECT_EQ(out, (std::vector<kit::KeyInput>{{false, 18432}}));
+  EXPECT_EQ(out, (std::vector<kit::KeyInput>{{false, keys::kUp}}));
 }
 
 Event Press(const char* code, const char* key) { return {web::kEventDown, code, key}; }

@@ -20,7 +20,7 @@ struct PressCase {
   std::optional<int32_t> code;
 };
 
-constexpr int32_t Other(SDL_Scancode sc) { return 100000 + sc; }
+constexpr int32_t Other(SDL_Scancode sc) { return keys::kOtherKeyBase + sc; }
 
 const PressCase kPressCases[] = {
     {"a", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, 97},
@@ -38,26 +38,26 @@ const PressCase kPressCases[] = {
     {"Shift+/", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_LSHIFT, '?'},
     {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 32},
     {"a German umlaut key", SDL_SCANCODE_APOSTROPHE, 0xE4, KMOD_NONE, 132},
-    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 13},
-    {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 27},
-    {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 8},
-    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 9},
-    {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, 18432},
-    {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 20480},
-    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 19200},
-    {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT, 19712},
-    {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, 21248},
-    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, 13},
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, keys::kEnter},
+    {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, keys::kEsc},
+    {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, keys::kBackspace},
+    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, keys::kTab},
+    {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, keys::kUp},
+    {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, keys::kDown},
+    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, keys::kLeft},
+    {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT, keys::kRight},
+    {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, keys::kDelete},
+    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, keys::kEnter},
     {"keypad 8, Num Lock on", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, 56},
     {"keypad 0, Num Lock on", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, 48},
     {"keypad 1, Num Lock on", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, 49},
     {"keypad 2, Num Lock on", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM, 50},
     {"keypad ., Num Lock on", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, 46},
-    {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, 18432},
-    {"keypad 2, Num Lock off", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, 20480},
-    {"keypad 4, Num Lock off", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, 19200},
-    {"keypad 6, Num Lock off", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, 19712},
-    {"keypad 7, Num Lock off", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, 18176},
+    {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, keys::kUp},
+    {"keypad 2, Num Lock off", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, keys::kDown},
+    {"keypad 4, Num Lock off", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, keys::kLeft},
+    {"keypad 6, Num Lock off", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, keys::kRight},
+    {"keypad 7, Num Lock off", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, keys::kHome},
     {"keypad 5, Num Lock off", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, Other(SDL_SCANCODE_KP_5)},
     {"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, '+'},
     {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE, 100225},
@@ -85,7 +85,7 @@ TEST(KeyMap, ModifierAndLockCodesAreAtLeast100000) {
         SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_SCROLLLOCK, SDL_SCANCODE_MODE}) {
     auto code = PressCode(sc, SDL_GetKeyFromScancode(sc), KMOD_NONE);
     ASSERT_TRUE(code.has_value()) << sc;
-    EXPECT_GE(*code, 100000) << sc;
+    EXPECT_GE(*code, keys::kOtherKeyBase) << sc;
   }
 }
 
@@ -187,7 +187,7 @@ TEST(KeyTranslator, Sequences) {
         {Ev::Repeat, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
         {Ev::Repeat, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
         {Ev::Up, SDL_SCANCODE_RIGHT}},
-       Codes({19712, 19712, 19712, -19712})},
+       Codes({keys::kRight, keys::kRight, keys::kRight, -keys::kRight})},
       {"repeats of a character key",
        {{Ev::Down, SDL_SCANCODE_Z, SDLK_z},
         TextEv("z"),
@@ -202,13 +202,13 @@ TEST(KeyTranslator, Sequences) {
        Codes({56, -56})},
       {"the keypad with Num Lock off moves",
        {{Ev::Down, SDL_SCANCODE_KP_4, SDLK_KP_4}, {Ev::Up, SDL_SCANCODE_KP_4}},
-       Codes({19200, -19200})},
+       Codes({keys::kLeft, -keys::kLeft})},
       {"Enter, Esc",
        {{Ev::Down, SDL_SCANCODE_RETURN, SDLK_RETURN},
         {Ev::Up, SDL_SCANCODE_RETURN},
         {Ev::Down, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
         {Ev::Up, SDL_SCANCODE_ESCAPE}},
-       Codes({13, -13, 27, -27})},
+       Codes({keys::kEnter, -keys::kEnter, keys::kEsc, -keys::kEsc})},
       {"Alt+F4 asks to close once, however long it is held",
        {altDown,
         {Ev::Down, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT},
