@@ -560,8 +560,8 @@ class FloodFrontEnd final : public platform::FrontEnd {
       case 1: return INT32_MAX;
       case 2: return Chance(0.5) ? INT32_MIN + 1 : -INT32_MAX;
       case 3: return static_cast<int32_t>(static_cast<uint32_t>(rng_()));
-      case 4: return static_cast<int32_t>(Uniform(100000, INT32_MAX));
-      case 5: return -static_cast<int32_t>(Uniform(100000, INT32_MAX));
+      case 4: return static_cast<int32_t>(Uniform(keys::kOtherKeyBase, INT32_MAX));
+      case 5: return -static_cast<int32_t>(Uniform(keys::kOtherKeyBase, INT32_MAX));
       case 6: return static_cast<int32_t>(256 * Uniform(0, 255));
       case 7: return static_cast<int32_t>(Uniform(32, 126));
       default: return kNearMisses[Uniform(0, std::size(kNearMisses) - 1)];

@@ -7,12 +7,12 @@
 //     Lock count; with Ctrl a letter gives 1..26. A character key whose key
 //     is no character (a dead key) gives the character it types on a US
 //     keyboard.
-//   - Enter 13, Esc 27, Backspace 8, Tab 9, the arrows and the keys above
-//     them as 256 x their PC scan code.
+//   - Enter, Esc, Backspace, Tab, the arrows and the keys above them: their
+//     codes.
 //   - the numeric keypad: the codes of the matching main keys; with Num Lock
 //     off its digits are the arrow and Home/End/... keys.
-//   - every other key: 100000 + its USB HID usage (SDL's scancode, so the
-//     same number as in the window), for example left Shift 100225.
+//   - every other key: kOtherKeyBase + its USB HID usage (SDL's scancode, so
+//     the same number as in the window), for example left Shift 100225.
 // Ctrl+Break (Pause with Ctrl, or the Cancel key) and Alt+F4, when the
 // browser lets the page see them, are close requests. A release is the
 // negative of the code that the key's latest press gave; a release whose

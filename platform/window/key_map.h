@@ -1,4 +1,5 @@
-// How the window version turns SDL key events into the game's key codes.
+// How the window version turns SDL key events into the game's key codes
+// (platform/kit/keys.h).
 //
 // A press gives one code, the matching release its negative:
 //   - a character key: the code page 437 code of the character it types.
@@ -6,14 +7,12 @@
 //     press when there is one (so the keyboard layout, Shift, Caps Lock and
 //     dead keys all count); otherwise from the key itself, with Shift and
 //     Caps Lock as on a US keyboard and Ctrl+letter giving 1..26.
-//   - Enter 13, Esc 27, Backspace 8, Tab 9.
-//   - the arrows and the keys above them: 256 x their PC scan code (up 18432,
-//     down 20480, left 19200, right 19712, Home 18176, End 20224, Page Up
-//     18688, Page Down 20736, Insert 20992, Delete 21248).
+//   - Enter, Esc, Backspace, Tab, the arrows and the keys above them: their
+//     codes.
 //   - the numeric keypad: the codes of the matching main keys; with Num Lock
 //     off its digits are the arrow and Home/End/... keys.
 //   - every other key (Shift, Ctrl, Alt, the lock keys, the function keys,
-//     ...): 100000 + its SDL scancode, for example left Shift 100225.
+//     ...): kOtherKeyBase + its SDL scancode, for example left Shift 100225.
 // Alt+F4 and Ctrl+Break (Pause with Ctrl, or the Cancel key) are close
 // requests, not keys. A release is the negative of the code that the key's
 // latest press gave, whatever the modifiers are by then; a release whose
