@@ -1,18 +1,21 @@
-// The page around the program: the canvas, scaled by the largest whole
-// factor that fits the viewport in device pixels and centred; the key
-// events, queued for the program; and the one promise the program waits on.
+// The page around the program: the canvas, placed and scaled to fit the
+// viewport; the key events and the on-screen keys, queued for the program;
+// the one promise the program waits on; the text of the screen for screen
+// readers; and a plain line when the program cannot start or go on.
 //
 // The program draws into a 640 x 400 picture that the page keeps off
-// screen; the canvas on the page holds one pixel per device pixel, and
-// each change is copied there scale x scale times, so no browser ever
-// resamples it.
+// screen; the canvas on the page holds the picture at a whole scale, and
+// each change is copied there scale x scale times, so at a whole scale no
+// browser ever resamples it.
 //
 // Nothing here calls into the program: an event only queues itself and
 // resolves the wait, and the program takes the queue when it runs again.
 var ZavroPage = (function () {
   "use strict";
-  var kWidth = 640, kHeight = 400;
+  var kWidth = 640, kHeight = 400, kRows = 25;
   var kMaxQueued = 4096;
+  // A held on-screen arrow repeats as a held key does.
+  var kRepeatDelay = 500, kRepeatEvery = 50;
   var P = {
     queue: [],
     wake: null, // resolves the program's wait, while it waits
@@ -23,55 +26,131 @@ var ZavroPage = (function () {
     pictureCtx: null,
     scale: 0, // of the canvas as it is now
     ended: null,
+    strip: null, // the on-screen keys
+    touched: false, // the screen has been touched: the keys stay shown
+    rows: [], // the text of each row of the screen, as the mirror has it
+    changedRows: {}, // rows changed since the last announcement
     // For tests and the bench: changes drawn, waits begun, timers set, and
     // when the first whole screen was drawn (performance.now()).
-    stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1 },
+    stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1, announcements: 0 },
+  };
+
+  // The flags of a queued event; page_bridge.h has the same values (the
+  // page's tests compare the two).
+  P.flags = { down: 1, repeat: 2, shift: 4, ctrl: 8, alt: 16, meta: 32, capsLock: 64,
+              numLock: 128, blur: 256 };
+
+  // The on-screen keys: name (the button's accessible name), the
+  // KeyboardEvent code and key the press gives, and what the button shows.
+  P.stripKeys = [
+    { name: "Up", code: "ArrowUp", key: "ArrowUp", label: "\u2191", repeats: true },
+    { name: "Left", code: "ArrowLeft", key: "ArrowLeft", label: "\u2190", repeats: true },
+    { name: "Down", code: "ArrowDown", key: "ArrowDown", label: "\u2193", repeats: true },
+    { name: "Right", code: "ArrowRight", key: "ArrowRight", label: "\u2192", repeats: true },
+    { name: "Z", code: "KeyZ", key: "z", label: "Z" },
+    { name: "Enter", code: "Enter", key: "Enter", label: "Enter" },
+    { name: "Esc", code: "Escape", key: "Escape", label: "Esc" },
+    { name: "1", code: "Digit1", key: "1", label: "1" },
+    { name: "2", code: "Digit2", key: "2", label: "2" },
+    { name: "R", code: "KeyR", key: "r", label: "R" },
+  ];
+
+  // The strip's button size and gap in CSS pixels, and the room it takes
+  // below the picture (two rows: the arrows, then the other keys beside
+  // them) or beside it (two blocks of three columns, one above the other).
+  P.stripShape = function (cssW, cssH) {
+    var gap = 6;
+    var below = cssW < cssH;
+    var button = below ? Math.min(72, Math.floor((cssW - 7 * gap) / 6))
+                       : Math.min(64, Math.floor((cssH - 5 * gap) / 4));
+    button = Math.max(24, button);
+    return { below: below, button: button, gap: gap,
+             width: below ? cssW : 3 * button + 4 * gap,
+             height: below ? 2 * button + 3 * gap : cssH };
   };
 
   // Where the picture goes in a viewport of cssW x cssH CSS pixels at the
-  // given device pixel ratio: one picture pixel is scale x scale device
-  // pixels, centred on whole device pixels. Sizes and offsets in CSS pixels,
-  // rounded up to the 1/64 px that layout keeps, so that a fractional ratio
-  // never loses a device pixel to rounding down.
+  // given device pixel ratio. Sizes and offsets in CSS pixels, rounded up
+  // to the 1/64 px that layout keeps, so that a fractional ratio never
+  // loses a device pixel to rounding down.
   //
-  // A viewport too small for even one device pixel per picture pixel gets
-  // the whole picture shrunk to fit (scale 1 on the canvas, a smaller size
-  // on the page, smoothed, as nearest pixels would drop whole lines of the
-  // font): a blurred screen can still be played, a cut one cannot.
-  P.placement = function (cssW, cssH, dpr) {
-    // The viewport in device pixels, as the browser sizes its surface.
-    var dw = Math.ceil(cssW * dpr - 1e-9), dh = Math.ceil(cssH * dpr - 1e-9);
-    var scale = Math.max(1, Math.min(Math.floor(dw / kWidth), Math.floor(dh / kHeight)));
-    var w = kWidth * scale, h = kHeight * scale;
-    if (dw < kWidth || dh < kHeight) {
-      var shrink = Math.max(0, Math.min(dw / kWidth, dh / kHeight));
-      w = Math.floor(kWidth * shrink);
-      h = Math.floor(kHeight * shrink);
-    }
-    var x = Math.floor((dw - w) / 2), y = Math.floor((dh - h) / 2);
+  // Without the strip (a desktop): the largest whole scale that fits, one
+  // picture pixel scale x scale device pixels, centred on whole device
+  // pixels. A viewport too small for even one device pixel per picture
+  // pixel gets the whole picture shrunk to fit, smoothed (nearest pixels
+  // would drop whole lines of the font): a blurred screen can still be
+  // played, a cut one cannot.
+  //
+  // With the strip (touch): the picture spans the width with the strip
+  // below it (portrait) or fills the height with the strip beside it
+  // (landscape); where the largest whole scale would leave more than a
+  // quarter of that unused, the picture is scaled to fit, smoothed.
+  P.placement = function (cssW, cssH, dpr, withStrip) {
     var css = function (devicePixels) { return Math.ceil((devicePixels / dpr) * 64) / 64; };
-    return { scale: scale, left: css(x), top: css(y), width: css(w), height: css(h),
-             shrunk: w < kWidth };
+    var device = function (cssPixels) { return Math.max(0, Math.ceil(cssPixels * dpr - 1e-9)); };
+    var strip = withStrip ? P.stripShape(cssW, cssH) : null;
+    // The room for the picture in device pixels.
+    var dw = device(cssW - (strip && !strip.below ? strip.width : 0));
+    var dh = device(cssH - (strip && strip.below ? strip.height : 0));
+    var whole = Math.min(Math.floor(dw / kWidth), Math.floor(dh / kHeight));
+    var scale = Math.max(1, whole), w = kWidth * scale, h = kHeight * scale;
+    var smooth = false;
+    var fit = Math.max(0, Math.min(dw / kWidth, dh / kHeight));
+    var wasted = !strip ? whole < 1
+                        : strip.below ? dw - kWidth * whole > dw / 4 : dh - kHeight * whole > dh / 4;
+    if (wasted) {
+      w = Math.floor(kWidth * fit);
+      h = Math.floor(kHeight * fit);
+      // The canvas at the next whole scale up, drawn smaller on the page.
+      scale = Math.max(1, Math.ceil(fit));
+      smooth = true;
+    }
+    var out = { scale: scale, width: css(w), height: css(h), smooth: smooth, strip: strip };
+    if (!strip) {
+      out.left = css(Math.floor((dw - w) / 2));
+      out.top = css(Math.floor((dh - h) / 2));
+      return out;
+    }
+    // The picture and the strip as one block, centred.
+    var gw = strip.below ? w : w + device(strip.width);
+    var gh = strip.below ? h + device(strip.height) : h;
+    var x = Math.floor((device(cssW) - gw) / 2), y = Math.floor((device(cssH) - gh) / 2);
+    out.left = css(Math.max(0, x));
+    out.top = css(Math.max(0, y));
+    out.stripLeft = strip.below ? 0 : Math.min(cssW - strip.width, out.left + out.width);
+    out.stripTop = strip.below ? Math.min(cssH - strip.height, out.top + out.height) : 0;
+    return out;
   };
 
   // Whether the browser keeps a key for itself: shortcuts with Ctrl, Alt or
-  // Meta (reload, close tab, zoom, developer tools) and the function keys.
-  // Every other key is the game's and does nothing else (no scrolling).
+  // Meta (reload, close tab, zoom, developer tools), the function keys, and
+  // Tab, which moves the keyboard focus (the game has no Tab key). Every
+  // other key is the game's and does nothing else (no scrolling).
   P.browserKeeps = function (e) {
     if (e.ctrlKey || e.altKey || e.metaKey) return !(e.ctrlKey && e.code === "Pause");
-    return /^F[0-9]+$/.test(e.code);
+    return /^F[0-9]+$/.test(e.code) || e.code === "Tab" || e.key === "Tab";
+  };
+
+  // Whether the game sees a key event at all: not a chord that the browser
+  // keeps (the modifier keys themselves are the game's, as any key is), and
+  // not Tab.
+  P.gameSees = function (e) {
+    if (e.code === "Tab" || e.key === "Tab") return false;
+    if (e.type !== "keydown") return true; // a release of an unseen press gives nothing
+    if (/^(Control|Alt|Meta|OS|Shift)/.test(e.code || "")) return true;
+    return !((e.ctrlKey || e.altKey || e.metaKey) && P.browserKeeps(e));
   };
 
   P.flagsOf = function (e) {
-    var f = 0;
-    if (e.type === "keydown") f |= 1;
-    if (e.repeat) f |= 2;
-    if (e.shiftKey) f |= 4;
-    if (e.ctrlKey) f |= 8;
-    if (e.altKey) f |= 16;
-    if (e.metaKey) f |= 32;
-    if (e.getModifierState && e.getModifierState("CapsLock")) f |= 64;
-    if (e.getModifierState && e.getModifierState("NumLock")) f |= 128;
+    var F = P.flags, f = 0;
+    if (e.type === "keydown") f |= F.down;
+    if (e.repeat) f |= F.repeat;
+    if (e.shiftKey) f |= F.shift;
+    if (e.ctrlKey) f |= F.ctrl;
+    if (e.altKey) f |= F.alt;
+    if (e.metaKey) f |= F.meta;
+    if (e.getModifierState && e.getModifierState("CapsLock")) f |= F.capsLock;
+    if (e.getModifierState && e.getModifierState("NumLock")) f |= F.numLock;
     return f;
   };
 
@@ -82,15 +161,17 @@ var ZavroPage = (function () {
 
   P.onKey = function (e) {
     if (!P.browserKeeps(e)) e.preventDefault();
-    P.push({ flags: P.flagsOf(e), code: e.code || "", key: e.key || "" });
+    if (P.gameSees(e)) P.push({ flags: P.flagsOf(e), code: e.code || "", key: e.key || "" });
   };
 
   P.nextEvent = function () { return P.queue.length ? P.queue.shift() : null; };
   P.hasEvents = function () { return P.queue.length > 0; };
 
   // Resolves when an event is queued, or after ms milliseconds (ms < 0:
-  // no timer at all).
+  // no timer at all). The rows changed since the last wait are announced
+  // first.
   P.wait = function (ms) {
+    P.announce();
     if (P.queue.length) return Promise.resolve();
     P.stats.waits++;
     return new Promise(function (resolve) {
@@ -107,7 +188,33 @@ var ZavroPage = (function () {
     });
   };
 
+  P.now = function () { return performance.now(); };
+
   P.setTitle = function (text) { document.title = text; };
+
+  // --- the text of the screen ------------------------------------------------
+
+  // A row's new text: the mirror follows at once; the live region tells
+  // the changed rows once the program next waits.
+  P.setRow = function (row, text) {
+    if (P.rows[row] === text) return;
+    P.rows[row] = text;
+    P.changedRows[row] = true;
+    if (P.mirror) P.mirror.children[row].textContent = text;
+  };
+
+  P.announce = function () {
+    var rows = Object.keys(P.changedRows).map(Number).sort(function (a, b) { return a - b; });
+    if (!rows.length) return;
+    P.changedRows = {};
+    var lines = rows.map(function (r) { return P.rows[r].replace(/\s+$/, ""); })
+                    .filter(function (line) { return line.trim() !== ""; });
+    if (!lines.length) return;
+    P.stats.announcements++;
+    if (P.news) P.news.textContent = lines.join("\n");
+  };
+
+  // --- drawing ---------------------------------------------------------------
 
   // Copies an area of the picture to the canvas at its scale.
   P.show = function (x, y, w, h) {
@@ -123,11 +230,24 @@ var ZavroPage = (function () {
     P.stats.blits++;
     if (P.stats.firstFullFrame < 0 && w === kWidth && h === kHeight) {
       P.stats.firstFullFrame = performance.now();
+      if (P.status && !P.failed) P.status.hidden = true;
     }
   };
 
+  // The strip is shown where touch is the way in: a coarse primary pointer,
+  // no pointer that can hover (no mouse: likely no keyboard either), or once
+  // the screen has been touched.
+  P.wantsStrip = function () {
+    if (P.touched) return true;
+    var m = window.matchMedia;
+    return !!(m && (m("(pointer: coarse)").matches || m("(any-hover: none)").matches));
+  };
+
   P.layout = function () {
-    var p = P.placement(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+    var cssW = document.documentElement.clientWidth || window.innerWidth;
+    var cssH = document.documentElement.clientHeight || window.innerHeight;
+    var withStrip = P.wantsStrip();
+    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip);
     if (p.scale !== P.scale) {
       // A new size clears the canvas and its settings: draw it all again.
       P.scale = p.scale;
@@ -141,10 +261,21 @@ var ZavroPage = (function () {
     s.top = p.top + "px";
     s.width = p.width + "px";
     s.height = p.height + "px";
-    s.imageRendering = p.shrunk ? "auto" : "";
+    s.imageRendering = p.smooth ? "auto" : "";
+    P.strip.hidden = !withStrip;
+    if (withStrip) {
+      var t = P.strip.style;
+      t.left = p.stripLeft + "px";
+      t.top = p.stripTop + "px";
+      t.width = p.strip.width + "px";
+      t.height = p.strip.height + "px";
+      t.flexDirection = p.strip.below ? "row" : "column";
+      t.setProperty("--button", p.strip.button + "px");
+      t.setProperty("--gap", p.strip.gap + "px");
+    }
     // The line under the screen, inside the viewport.
     var e = P.ended.style;
-    e.top = Math.min(p.top + p.height, window.innerHeight - P.ended.offsetHeight) + "px";
+    e.top = Math.max(0, Math.min(p.top + p.height, cssH - P.ended.offsetHeight)) + "px";
   };
 
   P.showEnded = function (shown) {
@@ -152,9 +283,115 @@ var ZavroPage = (function () {
     if (shown) P.layout();
   };
 
+  // --- what stops the program ------------------------------------------------
+
+  // One plain line in place of the picture: why the program cannot start or
+  // go on. The first reason stays.
+  P.fail = function (text) {
+    if (P.failed) return;
+    P.failed = text;
+    var s = P.status || (typeof document !== "undefined" && document.getElementById("status"));
+    if (!s) return;
+    s.textContent = text;
+    s.hidden = false;
+    s.classList.add("now");
+  };
+
+  P.failWhy = function (what) {
+    var text = String(what && what.message ? what.message : what);
+    if (/wasm|WebAssembly|fetch|both async and sync/i.test(text) && !P.stats.waits) {
+      if (location.protocol === "file:") {
+        return "ZAVRO Othello cannot load its index.wasm from a file on disk in this browser: " +
+               "open zavro-othello.html instead (the one-file build).";
+      }
+      return "ZAVRO Othello could not load its program (index.wasm): " + text;
+    }
+    return "ZAVRO Othello has stopped: " + text + ". Reload the page to start again.";
+  };
+
+  // --- the on-screen keys ----------------------------------------------------
+
+  P.makeStrip = function () {
+    var strip = P.strip;
+    var blocks = [document.createElement("div"), document.createElement("div")];
+    blocks[0].className = "arrows";
+    blocks[1].className = "others";
+    P.stripKeys.forEach(function (k, i) {
+      var b = document.createElement("button");
+      b.type = "button";
+      b.textContent = k.label;
+      if (k.label !== k.name) b.setAttribute("aria-label", k.name);
+      b.dataset.key = k.name;
+      blocks[i < 4 ? 0 : 1].appendChild(b);
+      P.holdable(b, k);
+    });
+    blocks.forEach(function (d) { strip.appendChild(d); });
+  };
+
+  // A button that gives a key's press while pressed and its release when
+  // let go; a held arrow repeats. A click with no pointer (a screen
+  // reader's, or the keyboard's) is a press and a release.
+  P.holdable = function (b, k) {
+    var held = null; // the pointer holding it
+    var repeat = 0;
+    var event = function (flags) { return { flags: flags, code: k.code, key: k.key }; };
+    var release = function () {
+      if (held === null) return;
+      held = null;
+      clearTimeout(repeat);
+      repeat = 0;
+      b.classList.remove("held");
+      P.push(event(0));
+    };
+    var again = function () {
+      P.push(event(P.flags.down | P.flags.repeat));
+      repeat = setTimeout(again, kRepeatEvery);
+    };
+    b.addEventListener("pointerdown", function (e) {
+      // No focus taken from the canvas, no text selected, no mouse events.
+      e.preventDefault();
+      if (e.button !== 0 || held !== null) return;
+      held = e.pointerId;
+      if (b.setPointerCapture) {
+        try { b.setPointerCapture(e.pointerId); } catch (err) { /* a synthetic pointer */ }
+      }
+      b.classList.add("held");
+      P.push(event(P.flags.down));
+      if (k.repeats) repeat = setTimeout(again, kRepeatDelay);
+    });
+    b.addEventListener("pointerup", release);
+    b.addEventListener("pointercancel", release);
+    b.addEventListener("lostpointercapture", release);
+    b.addEventListener("click", function (e) {
+      if (e.detail !== 0) return; // a pointer's click: pressed and released already
+      P.push(event(P.flags.down));
+      P.push(event(0));
+    });
+    b.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+  };
+
+  // --- start -----------------------------------------------------------------
+
   P.start = function () {
     P.canvas = document.getElementById("screen");
     P.ended = document.getElementById("ended");
+    P.status = document.getElementById("status");
+    P.strip = document.getElementById("keys");
+    P.mirror = document.getElementById("mirror");
+    P.news = document.getElementById("news");
+    if (P.failed) {
+      var why = P.failed;
+      P.failed = null;
+      P.fail(why);
+    }
+    if (typeof WebAssembly !== "object") {
+      P.fail("ZAVRO Othello needs WebAssembly, which this browser does not run.");
+    }
+    for (var r = 0; r < kRows; ++r) {
+      P.rows.push("");
+      P.mirror.appendChild(document.createElement("div"));
+    }
+    P.makeStrip();
     // A canvas that does not wait on the compositor to show a change: a
     // blink of the cursor costs chromium half the CPU it does otherwise.
     P.ctx = P.canvas.getContext("2d", { alpha: false, desynchronized: true });
@@ -165,9 +402,23 @@ var ZavroPage = (function () {
     window.addEventListener("keydown", P.onKey, true);
     window.addEventListener("keyup", P.onKey, true);
     // Keys held when the page loses the keyboard are never seen released.
-    window.addEventListener("blur", function () { P.push({ flags: 256, code: "", key: "" }); });
+    window.addEventListener("blur", function () { P.push({ flags: P.flags.blur, code: "", key: "" }); });
     window.addEventListener("resize", P.layout);
+    // A touch anywhere shows the on-screen keys from then on.
+    var touched = function (e) {
+      if (e.pointerType && e.pointerType !== "touch") return;
+      if (P.touched) return;
+      P.touched = true;
+      P.layout();
+    };
+    window.addEventListener("pointerdown", touched, true);
+    window.addEventListener("touchstart", touched, { capture: true, passive: true });
     P.canvas.addEventListener("mousedown", function () { P.canvas.focus(); });
+    P.canvas.addEventListener("pointerdown", function (e) {
+      if (e.pointerType === "touch") e.preventDefault();
+    });
+    window.addEventListener("error", function (e) { P.fail(P.failWhy(e.error || e.message)); });
+    window.addEventListener("unhandledrejection", function (e) { P.fail(P.failWhy(e.reason)); });
     // A change of the device pixel ratio (zoom, another monitor) is no
     // resize of the viewport in every browser.
     var watchRatio = function () {
@@ -175,12 +426,25 @@ var ZavroPage = (function () {
       q.addEventListener("change", function () { P.layout(); watchRatio(); }, { once: true });
     };
     watchRatio();
+    var coarse = window.matchMedia("(pointer: coarse)");
+    if (coarse.addEventListener) coarse.addEventListener("change", P.layout);
     P.layout();
     P.canvas.focus();
+    // Installed and offline: served over HTTP(S) as the site (the one-file
+    // build has no worker beside it, and a page from disk registers none).
+    var site = document.querySelector("link[rel=manifest]");
+    if (site && "serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register("sw.js").catch(function () { /* plays online */ });
+    }
   };
 
   return P;
 })();
 
 if (typeof document !== "undefined") ZavroPage.start();
+if (typeof Module !== "undefined") {
+  // Emscripten's runtime calls this when it cannot go on: the program did
+  // not load or compile, or it crashed.
+  Module.onAbort = function (what) { ZavroPage.fail(ZavroPage.failWhy(what)); };
+}
 if (typeof module !== "undefined" && module.exports) module.exports = ZavroPage;

@@ -14,6 +14,8 @@ EM_JS(void, zavro_set_title, (const char* text), { ZavroPage.setTitle(UTF8ToStri
 EM_JS(void, zavro_blit, (const uint8_t* rgba, int x, int y, int w, int h), {
   ZavroPage.blit(HEAPU8, rgba, x, y, w, h);
 });
+EM_JS(void, zavro_row, (int row, const char* text), { ZavroPage.setRow(row, UTF8ToString(text)); });
+EM_JS(double, zavro_now, (), { return ZavroPage.now(); });
 EM_JS(int, zavro_next_event, (char* buf, int size), {
   var e = ZavroPage.nextEvent();
   if (!e) return -1;
@@ -29,6 +31,8 @@ namespace web {
 
 void PageSetTitle(const char* utf8) { zavro_set_title(utf8); }
 void PageBlit(const uint8_t* rgba, int x, int y, int w, int h) { zavro_blit(rgba, x, y, w, h); }
+void PageRow(int row, const char* utf8) { zavro_row(row, utf8); }
+double PageNow() { return zavro_now(); }
 int PageNextEvent(char* buf, int size) { return zavro_next_event(buf, size); }
 bool PageHasEvents() { return zavro_has_events() != 0; }
 void PageWait(double ms) { zavro_wait(ms); }

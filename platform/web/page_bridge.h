@@ -12,7 +12,13 @@ void PageSetTitle(const char* utf8);
 // Copies the area x, y, w, h of a 640 x 400 RGBA picture to the canvas.
 void PageBlit(const uint8_t* rgba, int x, int y, int w, int h);
 
-// Flags of one queued key event.
+// Shows a row of the screen as text (UTF-8) to screen readers.
+void PageRow(int row, const char* utf8);
+
+// The page's clock: milliseconds from some start, never going back.
+double PageNow();
+
+// Flags of one queued key event; page.js's flags have the same values.
 enum : int {
   kEventDown = 1,
   kEventRepeat = 2,

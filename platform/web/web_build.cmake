@@ -1,7 +1,9 @@
 # The web version, built from the native build: the same sources compiled
-# with em++ in a build folder of their own (web-build/), with the font that
-# the window version embeds, into the static site web/ (index.html, one .js,
-# one .wasm).
+# with em++ in a build folder of their own (web-build/), with the font and
+# the icon that the window version has, into the static site web/
+# (index.html, its .js and .wasm, style sheet, manifest, icons and service
+# worker) and the one-file build zavro-othello.html beside it, to open from
+# disk.
 if(NOT TARGET zavro-font-source)
   message(FATAL_ERROR "ZAVRO_WEB: the web version takes its font from the window version's build; "
           "configure with ZAVRO_WINDOW=ON.")
@@ -20,6 +22,7 @@ endif()
 set(ZAVRO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where em++'s node finds acorn")
 
 set(ZAVRO_WEB_DIR "${CMAKE_BINARY_DIR}/web")
+set(ZAVRO_WEB_FILE "${CMAKE_BINARY_DIR}/zavro-othello.html")
 # The inner build runs make of its own, beside the outer one's job server.
 include(ProcessorCount)
 ProcessorCount(ZAVRO_WEB_JOBS)
@@ -36,9 +39,13 @@ ExternalProject_Add(zavro-web
     "-DZAVRO_WERROR=${ZAVRO_WERROR}"
     "-DZAVRO_FONT_SOURCE=${ZAVRO_FONT_SOURCE}"
     "-DZAVRO_WEB_DIR=${ZAVRO_WEB_DIR}"
+    "-DZAVRO_WEB_FILE=${ZAVRO_WEB_FILE}"
+    "-DZAVRO_ICON=${CMAKE_BINARY_DIR}/zavro-othello.png"
   BUILD_COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS "NODE_PATH=${ZAVRO_WEB_NODE_PATH}"
                 "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${ZAVRO_WEB_JOBS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS TRUE
   USES_TERMINAL_BUILD FALSE
   DEPENDS zavro-font-source)
+# The icon is made further on, with the window version's other files.
+add_dependencies(zavro-web zavro-icon)

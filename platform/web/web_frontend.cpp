@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/kit/cp437.h"
 #include "platform/kit/vga_font.h"
 #include "platform/web/page_bridge.h"
 
@@ -47,7 +48,47 @@ DomKey ToDomKey(const QueuedEvent& e) {
   return k;
 }
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 }  // namespace
+
+Clock::time_point WebFrontEnd::Now() {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(PageNow())));
+}
+
+void WebFrontEnd::ShowRowsAsText(const platform::TextScreen& screen,
+                                 std::span<const platform::CellPos> changed) {
+  std::array<bool, platform::kRows> touched{};
+  for (const platform::CellPos& p : changed) touched[p.row] = true;
+  std::string text;
+  for (int r = 0; r < platform::kRows; ++r) {
+    if (!touched[r]) continue;
+    text.clear();
+    for (const platform::Cell& cell : screen.cells[r])
+      AppendUtf8(text, kit::Cp437ToUnicode(cell.ch));
+    // A cell that only the cursor changed leaves the text as it was.
+    if (text == rowsShown_[r]) continue;
+    rowsShown_[r] = text;
+    PageRow(r, text.c_str());
+  }
+}
 
 WebFrontEnd::WebFrontEnd()
     : rgba_(static_cast<size_t>(kit::kPictureWidth) * kit::kPictureHeight * 4) {}
@@ -56,6 +97,7 @@ void WebFrontEnd::SetTitle(std::string_view title) { PageSetTitle(std::string(ti
 
 void WebFrontEnd::Present(const platform::TextScreen& screen,
                           std::span<const platform::CellPos> changed, bool blinkOn) {
+  ShowRowsAsText(screen, changed);
   std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
   int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
   for (const platform::CellPos& p : changed) {

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -21,6 +23,8 @@ class WebFrontEnd final : public platform::FrontEnd {
  public:
   WebFrontEnd();
 
+  // The page's clock, so that a stand-in page can keep a virtual one.
+  platform::Clock::time_point Now() override;
   void SetTitle(std::string_view title) override;
   void Present(const platform::TextScreen& screen, std::span<const platform::CellPos> changed,
                bool blinkOn) override;
@@ -38,8 +42,13 @@ class WebFrontEnd final : public platform::FrontEnd {
   // Hands every queued event to the sink; true when anything was delivered.
   bool DeliverQueued(platform::InputSink& sink);
 
+  // Hands the page the text of each row whose characters changed.
+  void ShowRowsAsText(const platform::TextScreen& screen,
+                      std::span<const platform::CellPos> changed);
+
   kit::Picture picture_;
   std::vector<uint8_t> rgba_;
+  std::array<std::string, platform::kRows> rowsShown_;  // as the page has them
   KeyTranslator keys_;
 };
 

@@ -1,8 +1,6 @@
 #include "tests/web/stand_in_page.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "platform/web/page_bridge.h"
 
@@ -23,6 +21,13 @@ void PageSetTitle(const char* utf8) { page().title = utf8; }
 
 void PageBlit(const uint8_t*, int x, int y, int w, int h) { page().blits.push_back({x, y, w, h}); }
 
+void PageRow(int row, const char* utf8) {
+  page().rows.at(static_cast<size_t>(row)) = utf8;
+  ++page().rowUpdates;
+}
+
+double PageNow() { return page().now; }
+
 int PageNextEvent(char* buf, int size) {
   if (page().queue.empty()) return -1;
   stand_in_page::Event e = page().queue.front();
@@ -41,7 +46,7 @@ void PageWait(double ms) {
   if (page().batches.front().empty()) {
     // Nothing happens until the timer: with no timer, nothing ever would.
     if (ms < 0) throw stand_in_page::PageDone{};
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    page().now += ms;
   }
   for (const auto& e : page().batches.front()) page().queue.push_back(e);
   page().batches.pop_front();

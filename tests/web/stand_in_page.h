@@ -1,11 +1,12 @@
 // A stand-in for the web page, so that the web front end runs natively in
 // tests: key events are queued in batches, and each wait of the program
 // lets the next batch in. An empty batch is a wait that nothing but its
-// timer ends: the timer's time really passes. When the batches have run
-// out, or an empty batch meets a wait with no timer, the wait throws
-// PageDone.
+// timer ends: the page's virtual clock moves on by the timer's time. When
+// the batches have run out, or an empty batch meets a wait with no timer,
+// the wait throws PageDone.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct Page {
   std::vector<Blit> blits;
   std::vector<double> waits;  // the ms of each wait (< 0: no timer)
   std::string title;
+  std::array<std::string, 25> rows;  // the text of each row, as screen readers get it
+  int rowUpdates = 0;
+  double now = 0;  // the page's clock, in ms
   bool ended = false;
   int endedShown = 0;
 };

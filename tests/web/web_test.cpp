@@ -170,6 +170,63 @@ TEST_F(WebFrontEndTest, AfterTheEndOnlyEnterStartsAgain) {
   EXPECT_EQ(page().waits.size(), 2u);
 }
 
+TEST_F(WebFrontEndTest, ScreenReadersGetEachChangedRowAsUnicodeText) {
+  // Enter, then a game's first screen: its rows as text, box drawing as
+  // Unicode's (U+2554, U+2550, U+2564).
+  page().batches = {{Press("Enter", "Enter")}};
+  Run();
+  EXPECT_NE(page().rows[1].find("ZAVRO Othello"), std::string::npos) << page().rows[1];
+  EXPECT_NE(page().rows[4].find("\u2554\u2550\u2550\u2550\u2564"), std::string::npos)
+      << page().rows[4];
+  for (const std::string& row : page().rows) {
+    size_t codePoints = 0;
+    for (unsigned char b : row) codePoints += (b & 0xC0) != 0x80;
+    EXPECT_EQ(codePoints, 80u) << row;
+  }
+  // The same run with blink phases after it: a blink sends no row again.
+  int updates = page().rowUpdates;
+  page() = {};
+  web::WebFrontEnd again;
+  page().batches = {{Press("Enter", "Enter")}, {}, {}, {}};
+  try {
+    RunProgram(again);
+  } catch (const stand_in_page::PageDone&) {
+  }
+  EXPECT_GE(page().blits.size(), 4u);  // the blinks were drawn
+  EXPECT_EQ(page().rowUpdates, updates);
+}
+
+// The boundary of "a close request ends any wait at once": a wait with a
+// deadline an hour away returns as soon as the page queues the event, and
+// the page's clock has not moved.
+TEST_F(WebFrontEndTest, AnEventEndsAWaitWithADeadlineAnHourAway) {
+  struct Sink final : platform::InputSink {
+    std::vector<int32_t> keys;
+    int closes = 0;
+    void Key(int32_t code) override { keys.push_back(code); }
+    void Close() override { ++closes; }
+    void InputGone() override {}
+  };
+  Event ctrlBreak{web::kEventDown | web::kEventCtrl, "Pause", "Cancel"};
+  page().batches = {{ctrlBreak}, {Press("KeyZ", "z")}};
+  for (int expectCloses : {1, 0}) {
+    Sink sink;
+    auto before = fe.Now();
+    fe.WaitInput(before + std::chrono::hours(1), false, sink);
+    EXPECT_EQ(sink.closes, expectCloses);
+    EXPECT_EQ(sink.keys, expectCloses ? std::vector<int32_t>{} : std::vector<int32_t>{'z'});
+    EXPECT_EQ(fe.Now(), before);
+  }
+  // Only a timer ends a wait with nothing queued: at its deadline.
+  page().batches = {{}};
+  Sink sink;
+  auto before = fe.Now();
+  fe.WaitInput(before + std::chrono::milliseconds(1500), false, sink);
+  EXPECT_GE(fe.Now() - before, std::chrono::milliseconds(1500));
+  EXPECT_LT(fe.Now() - before, std::chrono::milliseconds(1502));
+  EXPECT_EQ(page().waits.back(), 1500);
+}
+
 // What a run leaves behind must not reach the next: the program entry
 // starts every run from zeroed records.
 TEST(Restart, ASecondRunStartsFromZeroedRecords) {
