@@ -81,11 +81,11 @@ var ZavroPage = (function () {
   // would drop whole lines of the font): a blurred screen can still be
   // played, a cut one cannot.
   //
-  // With the strip (touch): the picture spans the width with the strip
-  // below it (portrait) or fills the height with the strip beside it
-  // (landscape); where the largest whole scale would leave more than a
-  // quarter of that unused, the picture is scaled to fit, smoothed.
-  P.placement = function (cssW, cssH, dpr, withStrip) {
+  // With the strip, the strip goes below the picture (portrait) or beside
+  // it (landscape). On a touch device (fit) the picture then spans the
+  // width or fills the height: where the largest whole scale would leave
+  // more than a quarter of that unused, it is scaled to fit, smoothed.
+  P.placement = function (cssW, cssH, dpr, withStrip, fit) {
     var css = function (devicePixels) { return Math.ceil((devicePixels / dpr) * 64) / 64; };
     var device = function (cssPixels) { return Math.max(0, Math.ceil(cssPixels * dpr - 1e-9)); };
     var strip = withStrip ? P.stripShape(cssW, cssH) : null;
@@ -95,14 +95,15 @@ var ZavroPage = (function () {
     var whole = Math.min(Math.floor(dw / kWidth), Math.floor(dh / kHeight));
     var scale = Math.max(1, whole), w = kWidth * scale, h = kHeight * scale;
     var smooth = false;
-    var fit = Math.max(0, Math.min(dw / kWidth, dh / kHeight));
-    var wasted = !strip ? whole < 1
-                        : strip.below ? dw - kWidth * whole > dw / 4 : dh - kHeight * whole > dh / 4;
+    var fits = Math.max(0, Math.min(dw / kWidth, dh / kHeight));
+    var wasted = whole < 1 ||
+                 (strip && fit && (strip.below ? dw - kWidth * whole > dw / 4
+                                               : dh - kHeight * whole > dh / 4));
     if (wasted) {
-      w = Math.floor(kWidth * fit);
-      h = Math.floor(kHeight * fit);
+      w = Math.floor(kWidth * fits);
+      h = Math.floor(kHeight * fits);
       // The canvas at the next whole scale up, drawn smaller on the page.
-      scale = Math.max(1, Math.ceil(fit));
+      scale = Math.max(1, Math.ceil(fits));
       smooth = true;
     }
     var out = { scale: scale, width: css(w), height: css(h), smooth: smooth, strip: strip };
@@ -234,20 +235,19 @@ var ZavroPage = (function () {
     }
   };
 
-  // The strip is shown where touch is the way in: a coarse primary pointer,
-  // no pointer that can hover (no mouse: likely no keyboard either), or once
-  // the screen has been touched.
-  P.wantsStrip = function () {
-    if (P.touched) return true;
-    var m = window.matchMedia;
-    return !!(m && (m("(pointer: coarse)").matches || m("(any-hover: none)").matches));
+  // The strip is shown where touch is the way in: a coarse primary pointer
+  // (a phone or tablet; whether a keyboard is attached, no browser tells),
+  // or once the screen has been touched.
+  P.coarse = function () {
+    return !!(window.matchMedia && window.matchMedia("(pointer: coarse)").matches);
   };
+  P.wantsStrip = function () { return P.touched || P.coarse(); };
 
   P.layout = function () {
     var cssW = document.documentElement.clientWidth || window.innerWidth;
     var cssH = document.documentElement.clientHeight || window.innerHeight;
     var withStrip = P.wantsStrip();
-    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip);
+    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip, P.coarse());
     if (p.scale !== P.scale) {
       // A new size clears the canvas and its settings: draw it all again.
       P.scale = p.scale;
@@ -321,6 +321,7 @@ var ZavroPage = (function () {
       b.type = "button";
       b.textContent = k.label;
       if (k.label !== k.name) b.setAttribute("aria-label", k.name);
+      if (k.label.length === 1) b.className = "short";
       b.dataset.key = k.name;
       blocks[i < 4 ? 0 : 1].appendChild(b);
       P.holdable(b, k);

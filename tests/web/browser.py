@@ -9,8 +9,6 @@ closes, whatever happened.
 
 import base64
 import fcntl
-import functools
-import http.server
 import json
 import os
 import select
@@ -18,6 +16,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -30,28 +29,9 @@ class Failure(Exception):
 
 # --- the site -------------------------------------------------------------
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
-
-    def log_message(self, *args):
-        pass
-
-
-class Site:
-    """The static site of DIRECTORY on a free port of 127.0.0.1."""
-
-    def __init__(self, directory):
-        handler = functools.partial(_QuietHandler, directory=directory)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.server.daemon_threads = True
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "platform", "web"))
+from serve import Site  # noqa: E402,F401  (the server of scripts/play --web)
 
 
 # --- keys -----------------------------------------------------------------
@@ -72,16 +52,19 @@ KEYS = {
     "PageDown": ("PageDown", "PageDown", 34, ""),
     "Equal": ("=", "Equal", 187, "="),
     "Break": ("Cancel", "Pause", 3, ""),  # Pause with Ctrl held
+    "Tab": ("Tab", "Tab", 9, ""),
 }
-CTRL = 2
+# The modifiers of Input.dispatchKeyEvent.
+ALT, CTRL, META, SHIFT_HELD = 1, 2, 4, 8
 for _c in "abcdefghijklmnopqrstuvwxyz":
     KEYS[_c] = (_c, "Key" + _c.upper(), ord(_c.upper()), _c)
 for _d in "0123456789":
     KEYS[_d] = (_d, "Digit" + _d, ord(_d), _d)
 
-# The game's codes of the keys above, as the scripted front end takes them.
+# The game's codes of the keys above, as the scripted front end takes them:
+# the only place the tests write them.
 CODES = {"Enter": 13, "Escape": 27, "ArrowUp": 18432, "ArrowDown": 20480,
-         "ArrowLeft": 19200, "ArrowRight": 19712}
+         "ArrowLeft": 19200, "ArrowRight": 19712, "Shift": 100225}
 for _c in "abcdefghijklmnopqrstuvwxyz0123456789":
     CODES[_c] = ord(_c)
 
@@ -361,8 +344,17 @@ class Browser:
             self.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                       windowsVirtualKeyCode=vk, modifiers=modifiers)
 
-    def screenshot(self, path):
-        data = self.page("Page.captureScreenshot", format="png")["data"]
+    def screenshot(self, path, around=None):
+        """around: a selector; the shot is of that element and a black
+        margin of 8 CSS px on each side."""
+        params = {}
+        if around:
+            left, top, right, bottom = self.evaluate(
+                "(r => [r.left, r.top, r.right, r.bottom])(document.querySelector(%s)"
+                ".getBoundingClientRect())" % json.dumps(around))
+            params["clip"] = {"x": left - 8, "y": top - 8, "width": right - left + 16,
+                              "height": bottom - top + 16, "scale": 1}
+        data = self.page("Page.captureScreenshot", format="png", **params)["data"]
         png_to_ppm(base64.b64decode(data), path)
 
     def window_size(self, width, height):
@@ -408,3 +400,203 @@ class Browser:
                 except OSError:
                     pass  # a thread that has just ended
         return total / 1e9
+
+    # --- phones and tablets -------------------------------------------------
+
+    def phone(self, width, height, scale):
+        """Emulates a touch device with no mouse: a mobile viewport of this
+        size and device pixel ratio, touch events, a coarse pointer."""
+        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=True)
+        self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def touch(self, kind, x=0, y=0):
+        """One touch event: kind touchStart, touchEnd (at x, y in CSS px)."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def centre(self, selector):
+        """The middle of an element in CSS px."""
+        return self.evaluate("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                             "(document.querySelector(%s).getBoundingClientRect())"
+                             % json.dumps(selector))
+
+    def tap(self, selector, hold=0.0):
+        x, y = self.centre(selector)
+        self.touch("touchStart", x, y)
+        if hold:
+            time.sleep(hold)
+        self.touch("touchEnd")
+
+    def click(self, selector):
+        x, y = self.centre(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
+
+# --- Firefox ------------------------------------------------------------------
+
+# WebDriver's key values of the keys in KEYS that are no characters.
+_WEBDRIVER_KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "ArrowUp": "\ue013",
+                   "ArrowDown": "\ue015", "ArrowLeft": "\ue012", "ArrowRight": "\ue014",
+                   "Shift": "\ue008", "Numpad8": "\ue022", "F5": "\ue035", "F12": "\ue03c",
+                   "Space": " ", "PageDown": "\ue00f", "Break": "\ue00b", "Tab": "\ue004"}
+_WEBDRIVER_MODIFIERS = ((ALT, "\ue00a"), (CTRL, "\ue009"), (META, "\ue03d"),
+                        (SHIFT_HELD, "\ue008"))
+
+
+class Firefox:
+    """One headless Debian firefox-esr with a fresh profile, driven over its
+    own Marionette protocol on 127.0.0.1. Every connection it would make
+    elsewhere goes to a closed port of this machine."""
+
+    def __init__(self, width=1024, height=768):
+        exe = shutil.which("firefox-esr") or shutil.which("firefox")
+        if not exe:
+            raise Failure("firefox-esr is not installed")
+        self.profile = tempfile.mkdtemp(prefix="zavro-web-firefox-")
+        prefs = {
+            "marionette.port": 0,  # a free port, written to MarionetteActivePort
+            "browser.shell.checkDefaultBrowser": False,
+            "browser.startup.homepage_override.mstone": "ignore",
+            "browser.aboutwelcome.enabled": False,
+            "datareporting.policy.dataSubmissionEnabled": False,
+            "toolkit.telemetry.reportingpolicy.firstRun": False,
+            "app.update.disabledForTesting": True,
+            "network.proxy.type": 1, "network.proxy.http": "127.0.0.1",
+            "network.proxy.http_port": 9, "network.proxy.ssl": "127.0.0.1",
+            "network.proxy.ssl_port": 9, "network.proxy.no_proxies_on": "127.0.0.1",
+            "network.proxy.allow_hijacking_localhost": False,
+            "network.captive-portal-service.enabled": False,
+            "network.connectivity-service.enabled": False,
+            "browser.safebrowsing.malware.enabled": False,
+            "browser.safebrowsing.phishing.enabled": False,
+            "extensions.update.enabled": False, "app.normandy.enabled": False,
+            "dom.serviceWorkers.testing.enabled": True,
+        }
+        with open(os.path.join(self.profile, "user.js"), "w") as f:
+            for name, value in prefs.items():
+                f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC", HOME=self.profile,
+                   XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile,
+                   MOZ_HEADLESS="1", MOZ_HEADLESS_WIDTH=str(width),
+                   MOZ_HEADLESS_HEIGHT=str(height))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.proc = subprocess.Popen(
+            [exe, "--headless", "--marionette", "--no-remote", "--profile", self.profile,
+             "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.profile, "stderr"), "wb"),
+            start_new_session=True, env=env)
+        self.sock = None
+        self.next_id = 0
+        self.buffer = b""
+        try:
+            port_file = os.path.join(self.profile, "MarionetteActivePort")
+            deadline = time.monotonic() + 60
+            while not os.path.exists(port_file) or not open(port_file).read().strip():
+                if self.proc.poll() is not None or time.monotonic() > deadline:
+                    raise Failure("firefox did not start Marionette: " + self.stderr_tail())
+                time.sleep(0.05)
+            import socket
+            self.sock = socket.create_connection(
+                ("127.0.0.1", int(open(port_file).read().strip())), timeout=60)
+            self._receive()  # the server's greeting
+            self.call("WebDriver:NewSession", capabilities={})
+            self.call("WebDriver:SetWindowRect", width=width, height=height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _receive(self):
+        while True:
+            head, sep, rest = self.buffer.partition(b":")
+            if sep and len(rest) >= int(head):
+                n = int(head)
+                message, self.buffer = rest[:n], rest[n:]
+                return json.loads(message)
+            chunk = self.sock.recv(1 << 20)
+            if not chunk:
+                raise Failure("firefox has gone: " + self.stderr_tail())
+            self.buffer += chunk
+
+    def call(self, command, **params):
+        self.next_id += 1
+        data = json.dumps([0, self.next_id, command, params]).encode()
+        self.sock.sendall(b"%d:%s" % (len(data), data))
+        while True:
+            kind, msg_id, error, result = self._receive()
+            if kind == 1 and msg_id == self.next_id:
+                if error:
+                    raise Failure("%s: %s" % (command, error.get("message", error)))
+                return result
+
+    def stderr_tail(self):
+        try:
+            with open(os.path.join(self.profile, "stderr"), "rb") as f:
+                return f.read()[-2000:].decode(errors="replace")
+        except OSError:
+            return ""
+
+    def close(self):
+        try:
+            if self.sock:
+                try:
+                    self.call("Marionette:Quit")
+                except Exception:
+                    pass
+                self.sock.close()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        finally:
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait()
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(self.proc.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.02)
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def evaluate(self, expression, timeout=30):
+        r = self.call("WebDriver:ExecuteScript", script="return (%s);" % expression, args=[])
+        return r.get("value")
+
+    def open(self, url, timeout=30, wait=True):
+        self.call("WebDriver:Navigate", url=url)
+        if wait:
+            self.wait_until("typeof ZavroPage === 'object' && "
+                            "ZavroPage.stats.firstFullFrame >= 0", timeout)
+
+    wait_until = Browser.wait_until
+
+    def key(self, name, down=True, up=True, modifiers=0, repeat=False):
+        value = _WEBDRIVER_KEYS.get(name, KEYS[name][0])
+        held = [v for bit, v in _WEBDRIVER_MODIFIERS if modifiers & bit]
+        actions = [{"type": "keyDown", "value": v} for v in held]
+        if down:
+            actions.append({"type": "keyDown", "value": value})
+        if up:
+            actions.append({"type": "keyUp", "value": value})
+        actions += [{"type": "keyUp", "value": v} for v in reversed(held)]
+        self.call("WebDriver:PerformActions",
+                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def screenshot(self, path):
+        data = self.call("WebDriver:TakeScreenshot", full=False, hash=False)["value"]
+        png_to_ppm(base64.b64decode(data), path)

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """End-to-end tests of the web version: the built site in headless
-chromium, real key events over the DevTools protocol, and screenshots read
-back into text cells with the window tests' decoder and compared with the
-screen that the same keys give on the scripted front end.
+chromium (real key and touch events over the DevTools protocol, phones and
+tablets emulated) or in headless firefox-esr (over Marionette), and
+screenshots read back into text cells with the window tests' decoder, or
+the page's text of the screen, compared with the screen that the same keys
+give on the scripted front end.
 
-    e2e.py CASE SITE_DIR EXPECT CHECK PLAUSIBLE
+    e2e.py [--firefox] CASE SITE_DIR EXPECT CHECK PLAUSIBLE
 
-EXPECT, CHECK and PLAUSIBLE are the window tests' zavro-window-expect,
-zavro-window-check and zavro-window-plausible.
+SITE_DIR is the site (web/ of the build); the one-file build
+zavro-othello.html is beside it. EXPECT, CHECK and PLAUSIBLE are the window
+tests' zavro-window-expect, zavro-window-check and zavro-window-plausible.
 """
 
 import json
@@ -23,21 +26,37 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import CODES, Failure  # noqa: E402
 
-SHIFT = 100225  # the code of left Shift: ignored wherever keys are read
-
 
 class Run:
-    def __init__(self, site_dir, expect, check, plausible, work):
+    def __init__(self, site_dir, expect, check, plausible, work, firefox=False):
         self.site_dir, self.expect, self.check, self.plausible = site_dir, expect, check, plausible
         self.work = work
+        self.firefox = firefox
         self.shot = os.path.join(work, "shot.ppm")
+        self.one_file = os.path.join(os.path.dirname(os.path.abspath(site_dir)),
+                                     "zavro-othello.html")
         self.site = None
         self.b = None
 
-    def start(self, before=None, **viewport):
-        self.site = browser.Site(self.site_dir)
+    def start(self, before=None, url=None, phone=None, headers=None, wait=True, **viewport):
+        """Opens the page: the site served here, or url. phone: (width,
+        height, ratio) of an emulated touch device."""
+        if url is None:
+            self.site = browser.Site(self.site_dir, headers=headers)
+            url = self.site.url
+        if self.firefox:
+            self.b = browser.Firefox(**viewport)
+            self.b.open(url, wait=wait)
+            return
         self.b = browser.Browser(**viewport)
-        self.b.open(self.site.url, before=before)
+        if phone:
+            self.b.phone(*phone)
+        if wait:
+            self.b.open(url, before=before)
+        else:
+            if before:
+                self.b.page("Page.addScriptToEvaluateOnNewDocument", source=before)
+            self.b.page("Page.navigate", url=url)
 
     def close(self):
         if self.b:
@@ -59,12 +78,19 @@ class Run:
     def stats(self):
         return self.b.evaluate("JSON.stringify(ZavroPage.stats)")
 
-    def shows(self, codes, timeout=30, phase=None):
-        """Waits until the page shows the screen that these keys give."""
+    def shows(self, codes, timeout=30, phase=None, strip=True):
+        """Waits until the page shows the screen that these keys give.
+        strip=False: the key strip is hidden and the screenshots are of the
+        screen alone (the decoder takes the screen to be centred in black)."""
+        if not strip:
+            self.b.evaluate("document.getElementById('keys').style.visibility = 'hidden'")
         expected = self.expected(codes)
         deadline = time.monotonic() + timeout
         while True:
-            self.b.screenshot(self.shot)
+            if strip:
+                self.b.screenshot(self.shot)
+            else:
+                self.b.screenshot(self.shot, around="#screen")
             r = subprocess.run([self.check, expected, self.shot], capture_output=True, text=True)
             if r.returncode == 0 and (phase is None or r.stdout.strip() == phase):
                 return r.stdout.strip()
@@ -72,6 +98,29 @@ class Run:
                 # What differs, and the whole screen as the page shows it.
                 raise Failure("the page does not show the expected screen:\n%s%s"
                               % (r.stderr[-3000:], r.stdout))
+            time.sleep(0.05)
+
+    def reads(self, codes, timeout=30):
+        """Waits until the page's text of the screen, as screen readers get
+        it, is the screen that these keys give: every printable ASCII
+        character in its place, and no ASCII where the screen has a glyph of
+        the upper half of code page 437."""
+        with open(self.expected(codes)) as f:
+            want = [[int(line[i:i + 2], 16) for i in range(0, len(line.strip()), 4)]
+                    for line in f if not line.startswith("cursor")]
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = self.b.evaluate("ZavroPage.rows")
+            wrong = [(r + 1, rows[r]) for r in range(25)
+                     if len(rows[r]) != 80 or any(
+                         (0x20 <= ch < 0x7f and rows[r][c] != chr(ch)) or
+                         (ch >= 0x80 and ord(rows[r][c]) < 0x80)
+                         for c, ch in enumerate(want[r]))]
+            if not wrong:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("the page's text of the screen differs in rows %s"
+                              % "\n".join("%d: %s" % w for w in wrong))
             time.sleep(0.05)
 
     def looks(self, timeout=10):
@@ -141,10 +190,13 @@ def othello_moves():
 
 
 def codes_of(names):
-    return [SHIFT if n == "Shift" else CODES[n] for n in names]
+    return [CODES[n] for n in names]
 
 
 # --- the cases -------------------------------------------------------------
+
+SITE_FILES = sorted(["index.html", "index.js", "index.wasm", "page.css", "manifest.webmanifest",
+                     "sw.js", "icon-64.png", "icon-192.png", "icon-512.png"])
 
 def startup_screen(run):
     run.start()
@@ -161,12 +213,12 @@ def startup_screen(run):
                    clickCount=1)
     if not run.b.evaluate(focused):
         raise Failure("a click on the screen does not give the canvas the keyboard focus")
-    # The site is three files, and the page asks for nothing else.
+    # The site is these files, and the page asks for nothing outside it.
     names = sorted(os.listdir(run.site_dir))
-    if names != ["index.html", "index.js", "index.wasm"]:
+    if names != SITE_FILES:
         raise Failure("the site holds %s" % names)
     urls = sorted(set(run.b.requested_urls()))
-    if urls != [run.site.url, run.site.url + "index.js", run.site.url + "index.wasm"]:
+    if not urls or any(not u.startswith(run.site.url) for u in urls):
         raise Failure("the page asked for %s" % urls)
     # Once loaded it plays with the server gone.
     run.site.close()
@@ -241,7 +293,7 @@ CanvasRenderingContext2D.prototype.drawImage = function (...args) {
 
 def releases_do_not_end_waits(run):
     """A release during the computer's one-second wait leaves the wait
-    alone; a press cuts it short."""
+    alone."""
     run.start(before=DRAW_TIMES)
     run.keys(["1"])
     run.shows([49])
@@ -264,14 +316,12 @@ def releases_do_not_end_waits(run):
         return (moves[0] - start) / 1000
 
     run.b.key("Shift", up=False)  # held from the menu on
+    # The move comes no sooner than the wait's second on the page's clock,
+    # however loaded the machine: the release did not end the wait. (That a
+    # press ends it at once is proved on the stand-in page's virtual clock.)
     slow = time_to_move(lambda: run.b.key("Shift", down=False))
     if slow < 0.95:
         raise Failure("a key release ended the wait after %.2f s" % slow)
-    # Player 2 is a human: Esc and R abort, and a press then cuts the wait.
-    run.keys(["Escape", "r"])
-    fast = time_to_move(lambda: run.b.key("Shift"))
-    if fast > 0.8:
-        raise Failure("a key press did not cut the wait short (%.2f s)" % fast)
 
 
 def end_and_restart(run):
@@ -344,9 +394,12 @@ def idle_cpu(run):
     s0 = json.loads(run.stats())
     time.sleep(2.0)
     s1 = json.loads(run.stats())
+    end = run.b.evaluate("performance.now()")
     draws = run.b.evaluate("window.__draws.filter(d => d[0] > %f)" % start)
-    if not 6 <= len(draws) <= 10:  # four phases a second
-        raise Failure("%d redraws in 2 s of a blinking cursor" % len(draws))
+    # Four phases a second on the page's clock, at most: a late timer only
+    # draws fewer.
+    if not 1 <= len(draws) <= (end - start) / 250 + 2:
+        raise Failure("%d redraws in %.0f ms of a blinking cursor" % (len(draws), end - start))
     if any(area != 8 * 16 for _, area in draws):
         raise Failure("a blink redrew more than the cursor's cell: %s" % draws)
     if s1["waits"] - s0["waits"] != s1["blits"] - s0["blits"]:
@@ -418,22 +471,337 @@ def key_burst(run):
     run.shows([])
 
 
+# --- from disk, failures, CSP --------------------------------------------
+
+def from_disk(run):
+    """The one-file build opened straight from disk plays, with no service
+    worker; the site's own index.html from disk says which file to open
+    (chromium does not let a page from disk fetch its .wasm)."""
+    run.start(url="file://" + os.path.abspath(run.one_file))
+    run.shows([])
+    run.keys(["2", "Enter"])
+    run.shows([50, 13])
+    if run.b.evaluate("!!navigator.serviceWorker && navigator.serviceWorker.controller !== null"):
+        raise Failure("a service worker controls the page from disk")
+    run.close()
+    index = "file://" + os.path.abspath(os.path.join(run.site_dir, "index.html"))
+    if run.firefox:  # Firefox lets a page from disk fetch its .wasm
+        run.start(url=index)
+        run.keys(["1"])
+        run.shows([49])
+        return
+    run.start(url=index, wait=False)
+    run.b.wait_until("!!document.getElementById('status') && "
+                     "!document.getElementById('status').hidden && "
+                     "document.getElementById('status').classList.contains('now')")
+    text = run.b.evaluate("document.getElementById('status').textContent")
+    if "zavro-othello.html" not in text:
+        raise Failure("from disk, the site's page says %r" % text)
+
+
+# A visible line: shown, in the viewport, with text.
+STATUS = "document.getElementById('status')"
+STATUS_SHOWN = ("(s => !!s && !s.hidden && getComputedStyle(s).visibility === 'visible' && "
+                "s.getBoundingClientRect().height > 0 && s.getBoundingClientRect().top >= 0 && "
+                "s.getBoundingClientRect().bottom <= innerHeight)(%s)" % STATUS)
+
+
+def failures_visible(run):
+    """Whatever stops the program shows one plain line, never a black page:
+    no WebAssembly, a script or wasm that does not load, a crash."""
+    cases = [
+        ("no index.js", "index.js", None, "could not start"),
+        ("no index.wasm", "index.wasm", None, "could not load its program"),
+        ("no WebAssembly", None, "delete window.WebAssembly;", "needs WebAssembly"),
+    ]
+    for what, missing, before, says in cases:
+        site = os.path.join(run.work, "site")
+        shutil.rmtree(site, ignore_errors=True)
+        shutil.copytree(run.site_dir, site)
+        if missing:
+            os.remove(os.path.join(site, missing))
+        run.site_dir, real = site, run.site_dir
+        try:
+            run.start(before=before, wait=False)
+        finally:
+            run.site_dir = real
+        run.b.wait_until(STATUS_SHOWN, timeout=30)
+        text = run.b.evaluate(STATUS + ".textContent")
+        if says not in text:
+            raise Failure("%s: the page says %r" % (what, text))
+        run.close()
+    # A crash while it runs: the page's script throws under the program.
+    run.start()
+    run.b.evaluate("ZavroPage.setRow = function () { throw new Error('broken on purpose'); }")
+    if run.b.evaluate(STATUS_SHOWN):
+        raise Failure("the line shows while the program runs")
+    run.keys(["1"])
+    run.b.wait_until(STATUS_SHOWN, timeout=30)
+    text = run.b.evaluate(STATUS + ".textContent")
+    if "stopped" not in text or "broken on purpose" not in text:
+        raise Failure("after a crash the page says %r" % text)
+
+
+# The smallest policy the page works under (README gives it).
+CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def content_security_policy(run):
+    run.start(headers={"Content-Security-Policy": CSP},
+              before="window.__violations = []; document.addEventListener("
+                     "'securitypolicyviolation', e => window.__violations.push("
+                     "e.violatedDirective + ' ' + e.blockedURI));")
+    run.keys(["1"])
+    run.shows([49])
+    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=30)
+    violations = run.b.evaluate("window.__violations")
+    if violations:
+        raise Failure("under %s the page broke: %s" % (CSP, violations))
+
+
+# --- installed and offline ----------------------------------------------------
+
+def offline_reload(run):
+    """The first visit caches the site; with the server gone a reload plays.
+    A new build (another cache name) replaces the cache."""
+    site = os.path.join(run.work, "site")
+    shutil.copytree(run.site_dir, site)
+    run.site_dir = site
+    run.start()
+    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=30)
+    names = run.b.evaluate("caches.keys()")
+    with open(os.path.join(site, "sw.js")) as f:
+        worker = f.read()
+    if len(names) != 1 or '"%s"' % names[0] not in worker:
+        raise Failure("the caches are %s" % names)
+    manifest = run.b.evaluate("fetch('manifest.webmanifest').then(r => r.json())")
+    if manifest["display"] != "standalone" or sorted(i["sizes"] for i in manifest["icons"]) != \
+            ["192x192", "512x512", "64x64"]:
+        raise Failure("the manifest is %s" % manifest)
+    port = run.site.port
+    run.site.close()
+    run.site = None
+    run.b.page("Page.reload")
+    run.b.wait_until("typeof ZavroPage === 'object' && ZavroPage.stats.firstFullFrame >= 0")
+    run.shows([])
+    run.keys(["2", "Enter"])
+    run.shows([50, 13])
+    # A new build on the same address: the worker's cache goes with it.
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(worker.replace(names[0], names[0] + "-next"))
+    run.site = browser.Site(site, port=port)
+    run.b.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
+    run.b.wait_until("caches.keys().then(k => k.length === 1 && k[0] === %s)"
+                     % json.dumps(names[0] + "-next"), timeout=30)
+
+
+# --- touch ---------------------------------------------------------------------
+
+STRIP_NAMES = ["Up", "Left", "Down", "Right", "Z", "Enter", "Esc", "1", "2", "R"]
+TAPS = {"ArrowUp": "Up", "ArrowDown": "Down", "ArrowLeft": "Left", "ArrowRight": "Right",
+        "z": "Z", "Enter": "Enter", "Escape": "Esc", "1": "1", "2": "2", "r": "R"}
+PHONES = [("portrait phone", (390, 844, 3)), ("landscape phone", (844, 390, 3)),
+          ("portrait tablet", (820, 1180, 2))]
+
+GEOMETRY = """(() => {
+  const r = e => { const b = e.getBoundingClientRect();
+                   return [b.left, b.top, b.right, b.bottom]; };
+  const keys = document.getElementById('keys');
+  return { w: innerWidth, h: innerHeight, scrollW: document.documentElement.scrollWidth,
+           zoom: visualViewport.scale, canvas: r(ZavroPage.canvas), strip: r(keys),
+           stripHidden: keys.hidden, scale: ZavroPage.scale,
+           smooth: ZavroPage.canvas.style.imageRendering === 'auto',
+           names: [...keys.querySelectorAll('button')].map(
+             b => b.getAttribute('aria-label') || b.textContent),
+           buttons: [...keys.querySelectorAll('button')].map(r) };
+})()"""
+
+
+def touch_layout(run):
+    """On phones and tablets the whole screen shows, as large as fits, the
+    key strip below it (portrait) or beside it (landscape), the layout
+    viewport exactly the device's."""
+    for what, (w, h, ratio) in PHONES:
+        run.start(phone=(w, h, ratio), width=w, height=h)
+        g = run.b.evaluate(GEOMETRY)
+        left, top, right, bottom = g["canvas"]
+        if g["w"] != w or g["scrollW"] > w or g["zoom"] != 1:
+            raise Failure("%s: the layout viewport is %s wide (content %s, zoom %s)"
+                          % (what, g["w"], g["scrollW"], g["zoom"]))
+        if g["stripHidden"] or g["names"] != STRIP_NAMES:
+            raise Failure("%s: the key strip is %s" % (what, g))
+        inside = lambda b: b[0] >= 0 and b[1] >= 0 and b[2] <= w + 0.5 and b[3] <= h + 0.5
+        if not inside(g["canvas"]) or not all(inside(b) for b in g["buttons"]):
+            raise Failure("%s: not all inside the viewport: %s" % (what, g))
+        sl, st, sr, sb = g["strip"]
+        if w < h:
+            if abs((right - left) - w) > 1 and not (not g["smooth"] and right - left >= 0.75 * w):
+                raise Failure("%s: the screen is %s, not the width" % (what, g["canvas"]))
+            if st < bottom - 0.5:
+                raise Failure("%s: the strip %s is not below the screen %s"
+                              % (what, g["strip"], g["canvas"]))
+        else:
+            if abs((bottom - top) - h) > 1:
+                raise Failure("%s: the screen is %s, not the height" % (what, g["canvas"]))
+            if sl < right - 0.5:
+                raise Failure("%s: the strip %s is not beside the screen %s"
+                              % (what, g["strip"], g["canvas"]))
+        if what == "portrait tablet" and (g["scale"] != 2 or g["smooth"]):
+            raise Failure("%s: a whole scale 2 fits with little unused: %s" % (what, g))
+        if what == "portrait tablet":
+            run.shows([], strip=False)  # sharp: the decoder reads it
+        run.reads([])
+        run.close()
+
+
+def touch_play(run):
+    """A touch user plays a whole session on a phone: toggles, a game with
+    moves, suspension, continuing, abandoning and quitting, by taps alone;
+    a held arrow repeats; nothing scrolls, zooms or selects."""
+    run.start(phone=(390, 844, 3), width=390, height=844)
+    run.b.evaluate("window.__pushed = []; const push = ZavroPage.push; ZavroPage.push ="
+                   " item => (window.__pushed.push(item), push(item));")
+
+    def tap(names):
+        for name in names:
+            run.b.tap('#keys button[data-key="%s"]' % TAPS[name])
+
+    keys = ["1", "1", "Enter"] + othello_moves()[:12]
+    tap(keys)
+    run.reads(codes_of(keys))
+    steps = [["Escape"], ["Enter"], ["Escape", "r"]]
+    for step in steps:
+        tap(step)
+        keys += step
+        run.reads(codes_of(keys))
+    # Each tap is the key's press and release, as the keyboard gives them.
+    pushed = run.b.evaluate("window.__pushed")
+    want = []
+    for name in keys:
+        code, key = browser.KEYS[name][1], browser.KEYS[name][0]
+        want += [{"flags": 1, "code": code, "key": key}, {"flags": 0, "code": code, "key": key}]
+    if pushed != want:
+        raise Failure("the taps queued %s" % pushed[:40])
+    # A held arrow repeats like a held key, then is released once.
+    tap(["Enter"])
+    keys.append("Enter")
+    run.reads(codes_of(keys))
+    run.b.evaluate("window.__pushed = []")
+    run.b.tap('#keys button[data-key="Right"]', hold=1.5)
+    run.b.wait_until("window.__pushed.length > 0 && window.__pushed.at(-1).flags === 0")
+    pushed = run.b.evaluate("window.__pushed")
+    repeats = [p for p in pushed if p["flags"] == 3]
+    if pushed[0]["flags"] != 1 or not repeats or len(repeats) != len(pushed) - 2:
+        raise Failure("a held arrow queued %s" % pushed)
+    # Double taps and a long press on the screen and on a key: nothing
+    # scrolls, zooms or selects, and the keyboard focus stays on the screen.
+    for selector in ("#screen", '#keys button[data-key="2"]'):
+        run.b.tap(selector)
+        run.b.tap(selector)
+        run.b.tap(selector, hold=1.0)
+    state = run.b.evaluate("[scrollX, scrollY, visualViewport.scale, "
+                           "String(getSelection()), document.activeElement.id]")
+    if state != [0, 0, 1, "", "screen"]:
+        raise Failure("after taps: scroll, zoom, selection, focus %s" % state)
+    # And quitting: Esc, Esc from the menu... the game is left first.
+    tap(["Escape", "r", "Escape"])
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+
+
+def touch_on_desktop(run):
+    """A desktop shows no key strip until its screen is touched; then mouse
+    clicks on the keys work too, and the picture stays sharp."""
+    run.start(width=1400, height=900)
+    if not run.b.evaluate("document.getElementById('keys').hidden"):
+        raise Failure("a desktop shows the key strip untouched")
+    run.b.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    run.b.tap("#screen")
+    run.b.page("Emulation.setTouchEmulationEnabled", enabled=False)
+    run.b.wait_until("!document.getElementById('keys').hidden")
+    run.b.click('#keys button[data-key="1"]')
+    run.shows([49], strip=False)
+    if run.b.evaluate("document.activeElement.id") != "screen":
+        raise Failure("a click on a key took the keyboard focus from the screen")
+
+
+# --- screen readers, Tab and the browser's chords --------------------------------
+
+def screen_reader(run):
+    """The canvas is named, the screen is there as text, changed rows are
+    announced politely (never for the blink), and Tab leaves the screen."""
+    run.start()
+    run.reads([])
+    tree = run.b.page("Accessibility.getFullAXTree")["nodes"]
+    names = [n.get("name", {}).get("value", "") for n in tree if not n.get("ignored")]
+    if "ZAVRO Othello game screen" not in names:
+        raise Failure('no element is named "ZAVRO Othello game screen"')
+    if not any("1P Toggle" in name for name in names):
+        raise Failure("the screen's text is not in the accessibility tree")
+    if run.b.evaluate("document.getElementById('news').getAttribute('aria-live')") != "polite":
+        raise Failure("the announcements are not a polite live region")
+    run.keys(["2"])  # player 2 to CPU: player 1, a human, moves first
+    run.b.wait_until("document.getElementById('news').textContent.includes('CPU')")
+    stats = json.loads(run.stats())
+    if stats["announcements"] > stats["waits"] + 1:
+        raise Failure("more announcements than waits: %s" % stats)
+    run.keys(["Enter"])
+    run.shows([50, 13])
+    s0 = json.loads(run.stats())
+    time.sleep(1.5)  # blink phases
+    s1 = json.loads(run.stats())
+    if s1["blits"] <= s0["blits"] or s1["announcements"] != s0["announcements"]:
+        raise Failure("a blink was announced: %s -> %s" % (s0, s1))
+    # Tab leaves the screen, Shift+Tab comes back; the game sees neither.
+    run.b.key("Tab")
+    if run.b.evaluate("document.activeElement === ZavroPage.canvas"):
+        raise Failure("Tab does not leave the screen")
+    run.b.key("Tab", modifiers=browser.SHIFT_HELD)
+    if not run.b.evaluate("document.activeElement === ZavroPage.canvas"):
+        raise Failure("Shift+Tab does not come back to the screen: %s"
+                      % run.b.evaluate("document.activeElement.outerHTML"))
+    run.keys(["ArrowRight"])
+    run.shows([50, 13, CODES["ArrowRight"]])
+
+
+def browser_chords(run):
+    """A chord that the browser keeps never reaches the game; Ctrl+Break
+    still does (a close request)."""
+    run.start()
+    for modifier in (browser.CTRL, browser.ALT, browser.META):
+        run.b.key("1", modifiers=modifier)
+        run.b.key("z", modifiers=modifier)
+    run.keys(["2"])
+    run.shows([50])  # player 1 untouched: only the plain 2 counted
+    run.b.key("Break", modifiers=browser.CTRL)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+
+
 CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,
                                  suspension_and_abort, releases_do_not_end_waits,
                                  end_and_restart, resize, idle_cpu, keys_stay_the_games,
-                                 close_request, key_burst)}
+                                 close_request, key_burst, from_disk, failures_visible,
+                                 content_security_policy, offline_reload, touch_layout,
+                                 touch_play, touch_on_desktop, screen_reader, browser_chords)}
+# The cases that run in firefox-esr too: what needs no DevTools protocol.
+FIREFOX_CASES = ["menu_toggles", "human_game", "suspension_and_abort", "end_and_restart",
+                 "close_request", "from_disk", "browser_chords"]
 
 
 def main():
-    if len(sys.argv) != 6 or sys.argv[1] not in CASES:
-        sys.exit("usage: e2e.py CASE SITE_DIR EXPECT CHECK PLAUSIBLE; cases: " + " ".join(CASES))
-    case, site_dir, expect, check, plausible = sys.argv[1:]
+    args = sys.argv[1:]
+    firefox = args[:1] == ["--firefox"]
+    if firefox:
+        args = args[1:]
+    if len(args) != 5 or args[0] not in (FIREFOX_CASES if firefox else CASES):
+        sys.exit("usage: e2e.py [--firefox] CASE SITE_DIR EXPECT CHECK PLAUSIBLE; cases: "
+                 + " ".join(CASES) + "; in firefox: " + " ".join(FIREFOX_CASES))
+    case, site_dir, expect, check, plausible = args
     work = tempfile.mkdtemp(prefix="zavro-web-e2e-")
-    run = Run(site_dir, expect, check, plausible, work)
+    run = Run(site_dir, expect, check, plausible, work, firefox)
     try:
         CASES[case](run)
     except Failure as e:
-        print("FAIL (%s): %s" % (case, e), file=sys.stderr)
+        print("FAIL (%s%s): %s" % (case, " in firefox" if firefox else "", e), file=sys.stderr)
         return 1
     finally:
         run.close()

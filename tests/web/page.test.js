@@ -34,7 +34,7 @@ test("the picture takes the largest whole scale that fits, centred on device pix
     const p = page.placement(w, h, dpr);
     const what = `${w} x ${h} at ${dpr}`;
     assert.strictEqual(p.scale, scale, what);
-    assert.strictEqual(p.shrunk, width < 640, what);
+    assert.strictEqual(p.smooth, width < 640, what);
     // In css px, just above the device pixel (layout keeps 1/64 px and
     // rounds down), never below it.
     const device = [[p.left, left], [p.top, top], [p.width, width], [p.height, height]];
@@ -44,6 +44,72 @@ test("the picture takes the largest whole scale that fits, centred on device pix
   }
 });
 
+test("with the key strip, a touch device's picture spans the width or fills the height", () => {
+  const cases = [
+    // css width, height, ratio, touch -> scale of the canvas, smoothed, css size
+    // A portrait phone: the width, scaled to fit (whole scale 1 would waste 45 %).
+    [[390, 844, 3, true], [2, true, 390, 243.75]],
+    // A landscape phone: the height, the strip beside.
+    [[844, 390, 3, true], [3, true, 624, 390]],
+    // A portrait tablet: whole scale 2 wastes 22 % of the width: sharp.
+    [[820, 1180, 2, true], [2, false, 640, 400]],
+    // A touched desktop keeps the whole scale, the strip beside it.
+    [[1400, 900, 1, false], [1, false, 640, 400]],
+  ];
+  for (const [[w, h, dpr, touch], [scale, smooth, width, height]] of cases) {
+    const p = page.placement(w, h, dpr, true, touch);
+    const what = `${w} x ${h} at ${dpr}`;
+    assert.strictEqual(p.scale, scale, what);
+    assert.strictEqual(p.smooth, smooth, what);
+    assert.ok(Math.abs(p.width - width) < 0.5 && Math.abs(p.height - height) < 0.5,
+              `${what}: ${p.width} x ${p.height}`);
+    // Picture and strip inside the viewport, side by side or one above the other.
+    const s = p.strip;
+    assert.ok(p.left >= 0 && p.top >= 0 && p.left + p.width <= w && p.top + p.height <= h, what);
+    assert.ok(p.stripLeft >= 0 && p.stripTop >= 0 && p.stripLeft + s.width <= w + 1e-9 &&
+              p.stripTop + s.height <= h + 1e-9, what);
+    if (s.below) assert.ok(p.stripTop >= p.top + p.height - 1e-9, what);
+    else assert.ok(p.stripLeft >= p.left + p.width - 1e-9, what);
+  }
+});
+
+test("the event flags are the ones page_bridge.h names", () => {
+  const fs = require("node:fs");
+  const header = fs.readFileSync(
+    path.join(__dirname, "..", "..", "platform", "web", "page_bridge.h"), "utf8");
+  const named = {};
+  for (const m of header.matchAll(/kEvent(\w+) = (\d+)/g)) {
+    named[m[1][0].toLowerCase() + m[1].slice(1)] = Number(m[2]);
+  }
+  assert.ok(Object.keys(named).length >= 9);
+  assert.deepStrictEqual(page.flags, named);
+});
+
+test("chords the browser keeps never reach the game; Ctrl+Break and Tab's focus", () => {
+  const ev = (type, code, key, mods = {}) => Object.assign(
+    { type, code, key, ctrlKey: false, altKey: false, metaKey: false, shiftKey: false,
+      preventDefault() { this.prevented = true; } }, mods);
+  const cases = [
+    [ev("keydown", "Digit1", "1", { ctrlKey: true }), false, false],
+    [ev("keydown", "Digit1", "1", { altKey: true }), false, false],
+    [ev("keydown", "KeyZ", "z", { metaKey: true }), false, false],
+    [ev("keydown", "Tab", "Tab"), false, false],
+    [ev("keydown", "Tab", "Tab", { shiftKey: true }), false, false],
+    [ev("keydown", "Pause", "Cancel", { ctrlKey: true }), true, true],
+    [ev("keydown", "ControlLeft", "Control", { ctrlKey: true }), true, false],
+    [ev("keydown", "Digit1", "1"), true, true],
+    [ev("keyup", "Digit1", "1", { ctrlKey: true }), true, false],
+  ];
+  for (const [e, queued, prevented] of cases) {
+    page.queue.length = 0;
+    page.onKey(e);
+    const what = `${e.type} ${e.code} ${JSON.stringify([e.ctrlKey, e.altKey, e.metaKey])}`;
+    assert.strictEqual(page.queue.length, queued ? 1 : 0, what);
+    assert.strictEqual(!!e.prevented, prevented, what);
+  }
+  page.queue.length = 0;
+});
+
 test("the browser keeps its shortcuts; every other key is the game's", () => {
   const key = (code, mods = {}) => Object.assign({ code, ctrlKey: false, altKey: false,
                                                    metaKey: false }, mods);
@@ -51,10 +117,11 @@ test("the browser keeps its shortcuts; every other key is the game's", () => {
                         key("KeyI", { ctrlKey: true, shiftKey: true }),
                         key("Equal", { ctrlKey: true }), key("Minus", { ctrlKey: true }),
                         key("Digit0", { ctrlKey: true }), key("F5"), key("F11"), key("F12"),
-                        key("ArrowLeft", { altKey: true }), key("KeyL", { metaKey: true })];
+                        key("ArrowLeft", { altKey: true }), key("KeyL", { metaKey: true }),
+                        key("Tab")];
   const gameKeys = [key("ArrowUp"), key("ArrowDown"), key("ArrowLeft"), key("ArrowRight"),
                     key("Space"), key("PageDown"), key("End"), key("Enter"), key("Escape"),
-                    key("KeyZ"), key("Digit1"), key("Tab"), key("Backspace"),
+                    key("KeyZ"), key("Digit1"), key("Backspace"),
                     key("ArrowDown", { shiftKey: true }), key("Pause", { ctrlKey: true })];
   for (const e of browserKeeps) assert.strictEqual(page.browserKeeps(e), true, JSON.stringify(e));
   for (const e of gameKeys) assert.strictEqual(page.browserKeeps(e), false, JSON.stringify(e));
