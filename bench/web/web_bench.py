@@ -21,6 +21,7 @@ import browser  # noqa: E402
 PROBE = """
 window.__bench = { key: -1, latencies: [] };
 window.addEventListener('keydown', e => { window.__bench.key = performance.now(); }, true);
+window.addEventListener('pointerdown', e => { window.__bench.key = performance.now(); }, true);
 const draw = CanvasRenderingContext2D.prototype.drawImage;
 CanvasRenderingContext2D.prototype.drawImage = function (...args) {
   draw.apply(this, args);
@@ -55,8 +56,7 @@ def idle(b, seconds):
 
 
 def memory(b, game):
-    # The page's renderer is the biggest of them.
-    pid = max(b.renderers(), key=lambda p: vm(p, "VmRSS"))
+    pid = b.page_renderer()
     heap = b.page("Runtime.getHeapUsage")
     line = ("renderer memory: %.1f MB proportional set size (Pss), %.1f MB resident (peak %.1f);"
             " JavaScript heap %.1f MB" % (vm(pid, "Pss", "smaps_rollup"), vm(pid, "VmRSS"),
@@ -66,50 +66,75 @@ def memory(b, game):
     return line
 
 
+def first_frames(b, url, n=9):
+    starts = []
+    for i in range(n):
+        b.open(url + "?run=%d" % i)
+        starts.append(b.evaluate("ZavroPage.stats.firstFullFrame"))
+    return "median %.0f ms (%d loads; min %.0f, max %.0f)" % (
+        statistics.median(starts), n, min(starts), max(starts))
+
+
+def latencies(b, press, samples=300):
+    b.evaluate("window.__bench.latencies = []")
+    for i in range(samples):
+        press()
+        b.wait_until("window.__bench.latencies.length >= %d" % (i + 1), interval=0.001)
+    lat = b.evaluate("window.__bench.latencies")
+    return "median %.2f ms, 99th percentile %.2f ms (%d samples)" % (
+        statistics.median(lat), percentile(lat, 99), len(lat))
+
+
 def main():
     site_dir = sys.argv[1]
-    files = ["index.html", "index.js", "index.wasm"]
+    one_file = os.path.join(os.path.dirname(os.path.abspath(site_dir)), "zavro-othello.html")
+    files = sorted(os.listdir(site_dir))
     raw = sum(os.path.getsize(os.path.join(site_dir, f)) for f in files)
     packed = 0
     for f in files:
         with open(os.path.join(site_dir, f), "rb") as fh:
             packed += len(gzip.compress(fh.read(), 9))
-    print("web: site size %.1f KB, %.1f KB gzip'd (index.html, index.js, index.wasm)"
-          % (raw / 1024, packed / 1024))
+    print("web: site size %.1f KB, %.1f KB gzip'd (%d files: %s); the one-file build %.1f KB"
+          % (raw / 1024, packed / 1024, len(files), ", ".join(files),
+             os.path.getsize(one_file) / 1024))
 
+    figures = {}
     site = browser.Site(site_dir)
     try:
         with browser.Browser() as b:
             b.page("Network.enable")
-            b.page("Network.setCacheDisabled", cacheDisabled=True)
             b.page("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
-            starts = []
-            for i in range(9):
-                b.open(site.url + "?run=%d" % i)
-                starts.append(b.evaluate("ZavroPage.stats.firstFullFrame"))
-            print("web: navigation to the first full frame: median %.0f ms (9 loads, cache off;"
-                  " min %.0f, max %.0f)" % (statistics.median(starts), min(starts), max(starts)))
-
+            b.page("Network.setCacheDisabled", cacheDisabled=True)
+            print("web: navigation to the first full frame, cache off: " + first_frames(b, site.url))
+            b.page("Network.setCacheDisabled", cacheDisabled=False)
+            print("web: navigation to the first full frame, warm (service worker): "
+                  + first_frames(b, site.url))
+            print("web: navigation to the first full frame, the one-file build from disk: "
+                  + first_frames(b, "file://" + one_file))
+            b.open(site.url)
             # Key to changed pixels: a player's label, toggled back and forth.
-            b.evaluate("window.__bench.latencies = []")
-            for i in range(300):
-                b.key("1")
-                b.wait_until("window.__bench.latencies.length >= %d" % (i + 1), interval=0.001)
-            lat = b.evaluate("window.__bench.latencies")
-            print("web: key event to changed canvas pixels (toggle, %d samples): median %.2f ms,"
-                  " 99th percentile %.2f ms" % (len(lat), statistics.median(lat),
-                                                percentile(lat, 99)))
+            print("web: key event to changed canvas pixels (toggle): "
+                  + latencies(b, lambda: b.key("1")))
 
             time.sleep(3)  # what the page does after start-up settles
             cpu, wakes, blits = idle(b, 10)
+            figures["idle"] = cpu
             print("web: renderer CPU idle in the menu (10 s): %.3f %% of one core, %d wake-ups"
                   " of the program, %d redraws" % (cpu, wakes, blits))
             b.key("Enter")
             time.sleep(1)
             cpu, wakes, blits = idle(b, 10)
+            figures["blink"] = cpu
             print("web: renderer CPU in a human turn, cursor blinking (10 s): %.3f %% of one core,"
                   " %d wake-ups, %d redraws of the cursor's cell" % (cpu, wakes, blits))
             print("web: " + memory(b, True))
+        # A tap on the key strip of a phone to changed pixels.
+        with browser.Browser(width=390, height=844) as b:
+            b.phone(390, 844, 3)
+            b.page("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+            b.open(site.url)
+            print("web: tap on the phone's key strip to changed canvas pixels (toggle): "
+                  + latencies(b, lambda: b.tap('#keys button[data-key="1"]')))
     finally:
         site.close()
 
@@ -122,8 +147,9 @@ def main():
                 b.open(bare.url + "bare_page.html#" + mode)
                 time.sleep(3)
                 cpu, _, blits = idle(b, 10)
-                print("web: bare page %s (10 s): renderer CPU %.3f %% of one core, %d redraws"
-                      % (what, cpu, blits))
+                print("web: bare page %s (10 s): renderer CPU %.3f %% of one core, %d redraws;"
+                      " the web version %.2fx" % (what, cpu, blits,
+                                                   figures[mode] / cpu if cpu else float("nan")))
                 if mode == "blink":
                     print("web: bare page " + memory(b, False))
     finally:

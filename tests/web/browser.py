@@ -69,6 +69,24 @@ for _c in "abcdefghijklmnopqrstuvwxyz0123456789":
     CODES[_c] = ord(_c)
 
 
+# --- the page's text of the screen ---------------------------------------------
+
+def text_differs(rows, expected_path):
+    """The rows (1-based, with their text) where the page's text of the
+    screen, as screen readers get it, is not the screen in expected_path
+    (zavro-window-expect's output): every printable ASCII character must be
+    in its place, and no ASCII where the screen has a glyph of the upper half
+    of code page 437."""
+    with open(expected_path) as f:
+        want = [[int(line[i:i + 2], 16) for i in range(0, len(line.strip()), 4)]
+                for line in f if not line.startswith("cursor")]
+    return [(r + 1, rows[r]) for r in range(25)
+            if len(rows[r]) != 80 or any(
+                (0x20 <= ch < 0x7f and rows[r][c] != chr(ch)) or
+                (ch >= 0x80 and ord(rows[r][c]) < 0x80)
+                for c, ch in enumerate(want[r]))]
+
+
 # --- PNG to PPM -----------------------------------------------------------
 
 def png_to_ppm(png, path):
@@ -304,6 +322,7 @@ class Browser:
         if before:
             self.page("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.page("Page.navigate", url=url)
+        self.renderer_pid = None  # a navigation may move the page to another process
         self.wait_until("typeof ZavroPage === 'object' && ZavroPage.stats.firstFullFrame >= 0",
                         timeout)
 
@@ -368,27 +387,45 @@ class Browser:
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=False)
 
-    def renderers(self):
-        """The process ids of the renderers that may hold the page: not the
-        browser's own user interface."""
-        out = []
-        for p in self.call("SystemInfo.getProcessInfo")["processInfo"]:
-            if p["type"] != "renderer":
-                continue
-            try:
-                with open("/proc/%d/cmdline" % p["id"], "rb") as f:
-                    args = f.read().split(b"\0")
-            except OSError:
-                continue
-            if b"--top-chrome-webui" not in args and b"--extension-process" not in args:
-                out.append(p["id"])
-        return out
+    def page_renderer(self):
+        """The process id of the renderer that holds the page's main frame,
+        as chromium's own trace says: the first event of a trace names each
+        frame with its process."""
+        frame = self.page("Page.getFrameTree")["frameTree"]["frame"]["id"]
+        # Traced from the page's session: the trace's start then lists the
+        # page's frames.
+        self.page("Tracing.start", transferMode="ReportEvents",
+                  traceConfig={"includedCategories": ["disabled-by-default-devtools.timeline"]})
+        self.page("Tracing.end")
+        pid = None
+        while True:
+            e = self.wait_event_of(("Tracing.dataCollected", "Tracing.tracingComplete"))
+            if e["method"] == "Tracing.tracingComplete":
+                break
+            for t in e["params"]["value"]:
+                if t.get("name") == "TracingStartedInBrowser":
+                    for f in t.get("args", {}).get("data", {}).get("frames", []):
+                        if f.get("frame") == frame and f.get("processId"):
+                            pid = f["processId"]
+        if pid is None:
+            raise Failure("the trace names no process for the page's frame")
+        return pid
+
+    def wait_event_of(self, methods, timeout=30):
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, e in enumerate(self.events):
+                if e["method"] in methods:
+                    return self.events.pop(i)
+            self.events.append(self._receive(deadline))
 
     def renderer_cpu(self):
-        """CPU seconds that the page's renderers have run so far: the
+        """CPU seconds that the page's renderer has run so far: the
         kernel's count of each thread's time on a CPU."""
         total = 0
-        for pid in self.renderers():
+        if not getattr(self, "renderer_pid", None):
+            self.renderer_pid = self.page_renderer()
+        for pid in [self.renderer_pid]:
             try:
                 tids = os.listdir("/proc/%d/task" % pid)
             except OSError:

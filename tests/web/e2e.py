@@ -102,20 +102,11 @@ class Run:
 
     def reads(self, codes, timeout=30):
         """Waits until the page's text of the screen, as screen readers get
-        it, is the screen that these keys give: every printable ASCII
-        character in its place, and no ASCII where the screen has a glyph of
-        the upper half of code page 437."""
-        with open(self.expected(codes)) as f:
-            want = [[int(line[i:i + 2], 16) for i in range(0, len(line.strip()), 4)]
-                    for line in f if not line.startswith("cursor")]
+        it, is the screen that these keys give (see browser.text_differs)."""
+        expected = self.expected(codes)
         deadline = time.monotonic() + timeout
         while True:
-            rows = self.b.evaluate("ZavroPage.rows")
-            wrong = [(r + 1, rows[r]) for r in range(25)
-                     if len(rows[r]) != 80 or any(
-                         (0x20 <= ch < 0x7f and rows[r][c] != chr(ch)) or
-                         (ch >= 0x80 and ord(rows[r][c]) < 0x80)
-                         for c, ch in enumerate(want[r]))]
+            wrong = browser.text_differs(self.b.evaluate("ZavroPage.rows"), expected)
             if not wrong:
                 return
             if time.monotonic() > deadline:
@@ -525,10 +516,11 @@ def failures_visible(run):
             run.start(before=before, wait=False)
         finally:
             run.site_dir = real
-        run.b.wait_until(STATUS_SHOWN, timeout=30)
-        text = run.b.evaluate(STATUS + ".textContent")
-        if says not in text:
-            raise Failure("%s: the page says %r" % (what, text))
+        try:
+            run.b.wait_until("%s && %s.textContent.includes(%s)"
+                             % (STATUS_SHOWN, STATUS, json.dumps(says)), timeout=30)
+        except Failure:
+            raise Failure("%s: the page says %r" % (what, run.b.evaluate(STATUS + ".textContent")))
         run.close()
     # A crash while it runs: the page's script throws under the program.
     run.start()
