@@ -380,6 +380,9 @@ var ZavroPage = (function () {
     P.strip = document.getElementById("keys");
     P.mirror = document.getElementById("mirror");
     P.news = document.getElementById("news");
+    // The script runs: the line under the picture says so while the
+    // program loads (shown only if that takes long).
+    if (P.status) P.status.textContent = "ZAVRO Othello is loading ...";
     if (P.failed) {
       var why = P.failed;
       P.failed = null;
