@@ -53,6 +53,7 @@ KEYS = {
     "Equal": ("=", "Equal", 187, "="),
     "Break": ("Cancel", "Pause", 3, ""),  # Pause with Ctrl held
     "Tab": ("Tab", "Tab", 9, ""),
+    "Z": ("Z", "KeyZ", 90, "Z"),  # with Shift, as the key's value says
 }
 # The modifiers of Input.dispatchKeyEvent.
 ALT, CTRL, META, SHIFT_HELD = 1, 2, 4, 8
@@ -65,7 +66,7 @@ for _d in "0123456789":
 # the only place the tests write them.
 CODES = {"Enter": 13, "Escape": 27, "ArrowUp": 18432, "ArrowDown": 20480,
          "ArrowLeft": 19200, "ArrowRight": 19712, "Shift": 100225}
-for _c in "abcdefghijklmnopqrstuvwxyz0123456789":
+for _c in "abcdefghijklmnopqrstuvwxyz0123456789Z":
     CODES[_c] = ord(_c)
 
 
@@ -621,6 +622,11 @@ class Firefox:
                             "ZavroPage.stats.firstFullFrame >= 0", timeout)
 
     wait_until = Browser.wait_until
+
+    def page_error(self):
+        """Marionette reports no uncaught exceptions: the same cases in
+        chromium say at once what the page threw."""
+        return None
 
     def key(self, name, down=True, up=True, modifiers=0, repeat=False):
         value = _WEBDRIVER_KEYS.get(name, KEYS[name][0])

@@ -135,49 +135,24 @@ class Run:
 
 # --- a whole game between two humans, first legal square each turn --------
 
+# The tests' reference Othello, as the terminal e2e's game script gives it.
+TMUX_NAMES = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight"}
+
+
 def othello_moves():
     """The keys of a whole game in which each side plays its first legal
-    square in reading order, walking the cursor there from where it is, and
-    a Shift press where a human side passes first and must press a key."""
-    board = [[0] * 8 for _ in range(8)]
-    board[3][3] = board[4][4] = 2
-    board[3][4] = board[4][3] = 1
-    dirs = [(dr, dc) for dr in (-1, 0, 1) for dc in (-1, 0, 1) if dr or dc]
-
-    def flips(r, c, p):
-        if board[r][c]:
-            return []
-        out = []
-        for dr, dc in dirs:
-            line, rr, cc = [], r + dr, c + dc
-            while 0 <= rr < 8 and 0 <= cc < 8 and board[rr][cc] == 3 - p:
-                line.append((rr, cc))
-                rr, cc = rr + dr, cc + dc
-            if line and 0 <= rr < 8 and 0 <= cc < 8 and board[rr][cc] == p:
-                out += line
-        return out
-
-    keys, turn, passes, cur = [], 1, 0, (0, 0)
-    while True:
-        count = [sum(row.count(p) for row in board) for p in (1, 2)]
-        if sum(count) > 63 or 0 in count or passes > 1:
-            return keys
-        legal = [(r, c) for r in range(8) for c in range(8) if flips(r, c, turn)]
-        if not legal:
-            passes += 1
-            if passes == 1:
-                keys.append("Shift")  # "Press any key."
-            turn = 3 - turn
-            continue
-        passes = 0
-        r, c = legal[0]
-        dr, dc = r - cur[0], c - cur[1]
-        keys += ["ArrowDown" if dr > 0 else "ArrowUp"] * abs(dr)
-        keys += ["ArrowRight" if dc > 0 else "ArrowLeft"] * abs(dc)
-        keys.append("z")
-        for rr, cc in flips(r, c, turn) + [(r, c)]:
-            board[rr][cc] = turn
-        cur, turn = (r, c), 3 - turn
+    square in reading order (Z or z to place a disc, x where a human side
+    passes and must press a key), as the tests' reference Othello computes
+    it: zavro_term_game_script, named by ZAVRO_GAME_SCRIPT."""
+    script = os.environ.get("ZAVRO_GAME_SCRIPT")
+    if not script:
+        raise Failure("ZAVRO_GAME_SCRIPT names no game script (zavro_term_game_script)")
+    out = subprocess.run([script, "first", "first"], capture_output=True, text=True,
+                         check=True).stdout
+    keys = []
+    for line in out.splitlines()[1:]:  # after the game's Enter
+        keys += [TMUX_NAMES.get(k, k) for k in line.split("\t")[0].split()]
+    return keys
 
 
 def codes_of(names):
@@ -658,7 +633,7 @@ def touch_play(run):
         for name in names:
             run.b.tap('#keys button[data-key="%s"]' % TAPS[name])
 
-    keys = ["1", "1", "Enter"] + othello_moves()[:12]
+    keys = ["1", "1", "Enter"] + ["z" if k == "Z" else k for k in othello_moves()[:12]]
     tap(keys)
     run.reads(codes_of(keys))
     steps = [["Escape"], ["Enter"], ["Escape", "r"]]
