@@ -13,6 +13,7 @@ zavro-othello.html is beside it. EXPECT, CHECK and PLAUSIBLE are the window
 tests' zavro-window-expect, zavro-window-check and zavro-window-plausible.
 """
 
+import gzip
 import json
 import os
 import shutil
@@ -20,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -179,6 +181,18 @@ def startup_screen(run):
                    clickCount=1)
     if not run.b.evaluate(focused):
         raise Failure("a click on the screen does not give the canvas the keyboard focus")
+    # Served as a web server should: each file's type, gzip where taken.
+    for name, kind in (("index.wasm", "application/wasm"), ("index.js", "text/javascript"),
+                       ("manifest.webmanifest", "application/manifest+json"),
+                       ("", "text/html")):
+        request = urllib.request.Request(run.site.url + name, headers={"Accept-Encoding": "gzip"})
+        with urllib.request.urlopen(request, timeout=30) as r:
+            got = (r.headers.get("Content-Type", "").split(";")[0],
+                   r.headers.get("Content-Encoding"))
+            body = gzip.decompress(r.read())
+        with open(os.path.join(run.site_dir, name or "index.html"), "rb") as f:
+            if got != (kind, "gzip") or body != f.read():
+                raise Failure("%s is served as %s" % (name or "/", got))
     # The site is these files, and the page asks for nothing outside it.
     names = sorted(os.listdir(run.site_dir))
     if names != SITE_FILES:
@@ -245,6 +259,9 @@ def suspension_and_abort(run):
     run.shows(codes_of(keys))
 
 
+# Each queued key handled and the program waiting again.
+SETTLED = "ZavroPage.queue.length === 0 && ZavroPage.wake !== null"
+
 # When the canvas's pixels changed, as the page's clock tells, and how many
 # of them were drawn.
 DRAW_TIMES = """
@@ -302,7 +319,7 @@ def end_and_restart(run):
     run.shows([50, 13, 27])
     run.b.evaluate("document.getElementById('ended').hidden = false")
     run.keys(["a", "Escape", "2"])  # anything but Enter does nothing
-    time.sleep(0.3)
+    run.b.wait_until(SETTLED)
     if run.b.evaluate("document.getElementById('ended').hidden"):
         raise Failure("a key other than Enter started the program again")
     run.b.key("Enter")
@@ -428,7 +445,7 @@ def key_burst(run):
     for name in held:
         run.b.key(name, down=False)
     # Each key handled and the program waiting again, whatever it is in.
-    settled = "ZavroPage.queue.length === 0 && ZavroPage.wake !== null"
+    settled = SETTLED
     run.b.wait_until(settled, timeout=30)
     run.b.key("Break", modifiers=browser.CTRL)
     run.b.wait_until("!document.getElementById('ended').hidden && " + settled, timeout=30)
@@ -654,7 +671,10 @@ def touch_play(run):
     keys.append("Enter")
     run.reads(codes_of(keys))
     run.b.evaluate("window.__pushed = []")
-    run.b.tap('#keys button[data-key="Right"]', hold=1.5)
+    x, y = run.b.centre('#keys button[data-key="Right"]')
+    run.b.touch("touchStart", x, y)
+    run.b.wait_until("window.__pushed.filter(p => p.flags === 3).length >= 2")
+    run.b.touch("touchEnd")
     run.b.wait_until("window.__pushed.length > 0 && window.__pushed.at(-1).flags === 0")
     pushed = run.b.evaluate("window.__pushed")
     repeats = [p for p in pushed if p["flags"] == 3]
@@ -714,9 +734,9 @@ def screen_reader(run):
     run.keys(["Enter"])
     run.shows([50, 13])
     s0 = json.loads(run.stats())
-    time.sleep(1.5)  # blink phases
+    run.b.wait_until("ZavroPage.stats.blits >= %d" % (s0["blits"] + 3))  # blink phases
     s1 = json.loads(run.stats())
-    if s1["blits"] <= s0["blits"] or s1["announcements"] != s0["announcements"]:
+    if s1["announcements"] != s0["announcements"]:
         raise Failure("a blink was announced: %s -> %s" % (s0, s1))
     # Tab leaves the screen, Shift+Tab comes back; the game sees neither.
     run.b.key("Tab")
