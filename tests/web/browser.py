@@ -391,8 +391,9 @@ class Browser:
     def page_renderer(self):
         """The process id of the renderer that holds the page's main frame,
         as chromium's own trace says: the first event of a trace names each
-        frame with its process."""
-        frame = self.page("Page.getFrameTree")["frameTree"]["frame"]["id"]
+        frame (and the pages it showed before) with its process."""
+        main = self.page("Page.getFrameTree")["frameTree"]["frame"]
+        frame, url = main["id"], main["url"]
         # Traced from the page's session: the trace's start then lists the
         # page's frames.
         self.page("Tracing.start", transferMode="ReportEvents",
@@ -405,9 +406,11 @@ class Browser:
                 break
             for t in e["params"]["value"]:
                 if t.get("name") == "TracingStartedInBrowser":
+                    # The frame as it is now first, then the pages it has
+                    # shown before (kept for going back).
                     for f in t.get("args", {}).get("data", {}).get("frames", []):
-                        if f.get("frame") == frame and f.get("processId"):
-                            pid = f["processId"]
+                        if f.get("frame") == frame and f.get("url") == url and pid is None:
+                            pid = f.get("processId")
         if pid is None:
             raise Failure("the trace names no process for the page's frame")
         return pid
