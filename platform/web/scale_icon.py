@@ -11,11 +11,11 @@ import sys
 import zlib
 
 
-def read_png(path):
-    with open(path, "rb") as f:
-        png = f.read()
+def read_png(png):
+    """The width, height, colour type, bytes a pixel and rows of an 8-bit
+    RGB or RGBA PNG, not interlaced; ValueError for anything else."""
     if png[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit("%s: not a PNG" % path)
+        raise ValueError("not a PNG")
     pos, idat = 8, b""
     while pos < len(png):
         length, kind = struct.unpack(">I4s", png[pos:pos + 8])
@@ -24,7 +24,7 @@ def read_png(path):
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data)
             if depth != 8 or colour not in (2, 6) or interlace:
-                sys.exit("%s: only 8-bit RGB or RGBA PNGs, not interlaced" % path)
+                raise ValueError("only 8-bit RGB or RGBA PNGs, not interlaced")
             bpp = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += data
@@ -34,17 +34,21 @@ def read_png(path):
     for y in range(height):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + ((a + b) >> 1)) & 255
-            elif f == 4:
+        if f == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
@@ -68,7 +72,11 @@ def write_png(path, width, height, colour, rows):
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    width, height, colour, bpp, rows = read_png(sys.argv[1])
+    with open(sys.argv[1], "rb") as f:
+        try:
+            width, height, colour, bpp, rows = read_png(f.read())
+        except ValueError as e:
+            sys.exit("%s: %s" % (sys.argv[1], e))
     for size in map(int, sys.argv[3:]):
         k = size // width
         if k < 1 or width * k != size or height * k != size:

@@ -14,13 +14,11 @@ import os
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import zlib
 
 
 class Failure(Exception):
@@ -32,6 +30,7 @@ class Failure(Exception):
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "platform", "web"))
 from serve import Site  # noqa: E402,F401  (the server of scripts/play --web)
+from scale_icon import read_png  # noqa: E402  (the icon tool's PNG reader)
 
 
 # --- keys -----------------------------------------------------------------
@@ -91,56 +90,35 @@ def text_differs(rows, expected_path):
 # --- PNG to PPM -----------------------------------------------------------
 
 def png_to_ppm(png, path):
-    """Writes an 8-bit RGB or RGBA PNG (as chromium makes them) as a P6 file."""
-    if png[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure("the screenshot is no PNG")
-    pos, idat, width = 8, b"", 0
-    while pos < len(png):
-        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
-        data = png[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise Failure("unexpected PNG format %d/%d/%d" % (depth, colour, interlace))
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += data
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    out = bytearray()
-    prev = bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if f == 1:
-            for i in range(bpp, stride):
-                line[i] = (line[i] + line[i - bpp]) & 255
-        elif f == 2:
-            for i in range(stride):
-                line[i] = (line[i] + prev[i]) & 255
-        elif f == 3:
-            for i in range(stride):
-                left = line[i - bpp] if i >= bpp else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif f == 4:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b = prev[i]
-                c = prev[i - bpp] if i >= bpp else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
-        prev = line
-        if bpp == 3:
-            out += line
-        else:
-            del line[3::4]
-            out += line
+    """Writes an 8-bit RGB or RGBA PNG (as the browsers make them) as a P6 file."""
+    try:
+        width, height, _, bpp, rows = read_png(png)
+    except ValueError as e:
+        raise Failure("the screenshot: %s" % e)
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(out)
+        for row in rows:
+            if bpp == 4:
+                row = bytearray(row)
+                del row[3::4]
+            f.write(row)
+
+
+def end_group(proc):
+    """Ends a browser's whole process group (it was started in a session of
+    its own) and waits until the last of them has gone."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            os.killpg(proc.pid, 0)
+        except ProcessLookupError:
+            break
+        time.sleep(0.02)
 
 
 # --- the browser ----------------------------------------------------------
@@ -255,12 +233,7 @@ class Browser:
                 if e["method"] == "Network.requestWillBeSent"]
 
     def wait_event(self, method, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
-            for i, e in enumerate(self.events):
-                if e["method"] == method:
-                    return self.events.pop(i)
-            self.events.append(self._receive(deadline))
+        return self.wait_event_of((method,), timeout)
 
     def stderr_tail(self):
         try:
@@ -282,19 +255,7 @@ class Browser:
                     pass
         finally:
             # Every process chromium started, zygotes and renderers too.
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.proc.wait()
-            # Until the last of them has gone.
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                try:
-                    os.killpg(self.proc.pid, 0)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.02)
+            end_group(self.proc)
             for fd in (self.to_child, self.from_child):
                 try:
                     os.close(fd)
@@ -574,12 +535,7 @@ class Firefox:
                     raise Failure("%s: %s" % (command, error.get("message", error)))
                 return result
 
-    def stderr_tail(self):
-        try:
-            with open(os.path.join(self.profile, "stderr"), "rb") as f:
-                return f.read()[-2000:].decode(errors="replace")
-        except OSError:
-            return ""
+    stderr_tail = Browser.stderr_tail
 
     def close(self):
         try:
@@ -594,18 +550,7 @@ class Firefox:
             except subprocess.TimeoutExpired:
                 pass
         finally:
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.proc.wait()
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                try:
-                    os.killpg(self.proc.pid, 0)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.02)
+            end_group(self.proc)
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
