@@ -704,7 +704,11 @@ def touch_on_desktop(run):
     run.b.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
     run.b.tap("#screen")
     run.b.page("Emulation.setTouchEmulationEnabled", enabled=False)
-    run.b.wait_until("!document.getElementById('keys').hidden")
+    # Laid out again for a fine pointer (touch emulation made it coarse for
+    # a while): the strip where it stays, the picture sharp.
+    run.b.wait_until("!document.getElementById('keys').hidden && "
+                     "!matchMedia('(pointer: coarse)').matches && "
+                     "ZavroPage.canvas.style.imageRendering === ''")
     run.b.click('#keys button[data-key="1"]')
     run.shows([49], strip=False)
     if run.b.evaluate("document.activeElement.id") != "screen":
