@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -49,17 +50,30 @@ int32_t LowerCaseArrowCode(uint32_t ch) {
 // Esc O, an optional modifier and a letter that curses did not recognise:
 // the cursor keys in the other cursor mode, the keypad in application mode,
 // F1 to F4. Returns 0 for anything else.
+//
+// In application mode the keypad's digit keys send Esc O p to Esc O y only
+// without Num Lock (with it they send their digits, in rxvt-unicode, mlterm
+// and st as in xterm), so these are the keys printed under the digits.
 int32_t Ss3Code(uint32_t ch) {
   if (int32_t code = CursorLetterCode(ch)) return code;
   if (int32_t code = LowerCaseArrowCode(ch)) return code;
-  if (ch >= 'p' && ch <= 'y') return static_cast<int32_t>('0' + (ch - 'p'));
   switch (ch) {
+    case 'p': return kInsert;
+    case 'q': return kEnd;
+    case 'r': return kDown;
+    case 's': return kPageDown;
+    case 't': return kLeft;
+    case 'u': return 0;  // 5 stands for no key
+    case 'v': return kRight;
+    case 'w': return kHome;
+    case 'x': return kUp;
+    case 'y': return kPageUp;
+    case 'n': return kDelete;
     case 'M': return keys::kEnter;
     case 'j': return '*';
     case 'k': return '+';
     case 'l': return ',';
     case 'm': return '-';
-    case 'n': return '.';
     case 'o': return '/';
     case 'X': return '=';
     default: return 0;
@@ -138,6 +152,10 @@ int32_t CsiCode(const std::string& params, const std::string& intermediates, uin
     }
   }
   if (final == 'u') return first > 0 ? CharacterCode(static_cast<uint32_t>(first)) : 0;
+  // st's Insert and Delete while the keypad is numeric: its insert mode
+  // on or off, and delete a character.
+  if ((final == 'h' || final == 'l') && f.size() == 1 && first == 4) return kInsert;
+  if (final == 'P' && params.empty()) return kDelete;
   if (f.size() > 2 || (first != -1 && first != 1)) return 0;  // a report (cursor position)
   if (int32_t code = CursorLetterCode(final)) return code;
   if (params.empty()) {
@@ -199,6 +217,25 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
 
 bool StartsSequence(const RawKey& k) { return IsChar(k, '[') || IsChar(k, 'O'); }
 
+// Where a control sequence (Esc [ or Esc O) starting at items[0] stands.
+struct SequenceShape {
+  enum Kind { NotOne, Unfinished, Complete } kind = NotOne;
+  size_t length = 0;  // of a complete one
+};
+
+SequenceShape ShapeOf(std::span<const RawKey> items) {
+  if (items.empty() || !IsChar(items[0], kEscByte)) return {};
+  if (items.size() == 1) return {SequenceShape::Unfinished};
+  const bool csi = IsChar(items[1], '[');
+  if (!csi && !IsChar(items[1], 'O')) return {};
+  size_t i = 2;
+  while (i < items.size() && InRange(items[i], 0x30, 0x3F)) ++i;
+  while (csi && i < items.size() && InRange(items[i], 0x20, 0x2F)) ++i;
+  if (i == items.size()) return {SequenceShape::Unfinished};
+  if (InRange(items[i], 0x40, 0x7E)) return {SequenceShape::Complete, i + 1};
+  return {};
+}
+
 }  // namespace
 
 int32_t FunctionKeyCode(uint32_t keyCode) {
@@ -228,13 +265,12 @@ int32_t FunctionKeyCode(uint32_t keyCode) {
     case KEY_BACKSPACE: return keys::kBackspace;
     case KEY_ENTER:
       return keys::kEnter;  // the keypad's Enter
-    // The keypad's corner and centre keys in application mode are its
-    // digits, like the rest of the keypad.
-    case KEY_A1: return '7';
-    case KEY_A3: return '9';
-    case KEY_B2: return '5';
-    case KEY_C1: return '1';
-    case KEY_C3: return '3';
+    // The keypad's corner keys in application mode, without Num Lock (its
+    // centre, KEY_B2, is no key).
+    case KEY_A1: return kHome;
+    case KEY_A3: return kPageUp;
+    case KEY_C1: return kEnd;
+    case KEY_C3: return kPageDown;
     default: break;
   }
   if (keyCode >= static_cast<uint32_t>(KEY_F(1)) && keyCode <= static_cast<uint32_t>(KEY_F(10)))
@@ -252,21 +288,31 @@ uint32_t NamedKeyBase(std::string_view name) {
   } kModified[] = {{"kUP", KEY_UP},    {"kDN", KEY_DOWN}, {"kLFT", KEY_LEFT},  {"kRIT", KEY_RIGHT},
                    {"kHOM", KEY_HOME}, {"kEND", KEY_END}, {"kPRV", KEY_PPAGE}, {"kNXT", KEY_NPAGE},
                    {"kIC", KEY_IC},    {"kDC", KEY_DC}};
+  // The keypad's keys in application mode without Num Lock, as xterm's
+  // description names those beyond its standard five.
+  static constexpr struct {
+    std::string_view name;
+    int key;
+  } kKeypadKeys[] = {{"ka2", KEY_UP},   {"kb1", KEY_LEFT}, {"kb3", KEY_RIGHT},
+                     {"kc2", KEY_DOWN}, {"kpZRO", KEY_IC}, {"kpDOT", KEY_DC}};
+  for (const auto& k : kKeypadKeys)
+    if (name == k.name) return static_cast<uint32_t>(k.key);
   for (const auto& m : kModified) {
     if (!name.starts_with(m.prefix)) continue;
     std::string_view rest = name.substr(m.prefix.size());
-    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') return static_cast<uint32_t>(m.key);
+    if (rest.empty() || (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8'))
+      return static_cast<uint32_t>(m.key);
   }
   return 0;
 }
 
 int32_t NamedKeypadCode(std::string_view name) {
-  // The keypad's keys that terminfo names beyond its standard five.
+  // The keypad's operators, which Num Lock does not change (its 5 without
+  // Num Lock, kp5, is no key).
   static constexpr struct {
     std::string_view name;
     char ch;
-  } kKeypad[] = {{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'}, {"kpDIV", '/'},
-                 {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}, {"kp5", '5'}};
+  } kKeypad[] = {{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'}, {"kpDIV", '/'}, {"kpCMA", ','}};
   for (const auto& k : kKeypad)
     if (name == k.name) return k.ch;
   return 0;
@@ -310,6 +356,70 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
     ++i;
   }
   return codes;
+}
+
+std::vector<int32_t> KeyReader::Add(std::span<const RawKey> items, Clock::time_point now) {
+  std::vector<RawKey> fresh(items.begin(), items.end());
+  if (!taken_.empty()) {
+    // An Esc was taken on its own a moment ago: is this the rest of its
+    // sequence?
+    std::vector<RawKey> joined = std::move(taken_);
+    taken_.clear();
+    joined.insert(joined.end(), fresh.begin(), fresh.end());
+    SequenceShape shape = ShapeOf(joined);
+    if (now <= takenUntil_ && shape.kind == SequenceShape::Unfinished) {
+      taken_ = std::move(joined);
+      return {};
+    }
+    if (now <= takenUntil_ && shape.kind == SequenceShape::Complete)
+      fresh.assign(joined.begin() + static_cast<std::ptrdiff_t>(shape.length), joined.end());
+  }
+  const bool wasHolding = !held_.empty();
+  std::vector<RawKey> all = std::move(held_);
+  held_.clear();
+  all.insert(all.end(), fresh.begin(), fresh.end());
+  // The last Esc, if what follows it is the start of a sequence.
+  size_t start = all.size();
+  for (size_t i = all.size(); i-- > 0;) {
+    if (!IsChar(all[i], kEscByte)) continue;
+    if (ShapeOf(std::span<const RawKey>(all).subspan(i)).kind == SequenceShape::Unfinished)
+      start = i;
+    break;
+  }
+  if (start < all.size()) {
+    // The same Esc as before keeps its time; a new one starts the wait.
+    if (!(wasHolding && start == 0)) heldSince_ = now;
+    held_.assign(all.begin() + static_cast<std::ptrdiff_t>(start), all.end());
+    all.resize(start);
+  }
+  return DecodeKeys(all);
+}
+
+std::optional<KeyReader::Clock::time_point> KeyReader::Deadline() const {
+  if (held_.empty()) return std::nullopt;
+  return heldSince_ + wait_;
+}
+
+std::vector<int32_t> KeyReader::Expire() {
+  std::vector<int32_t> codes = DecodeKeys(held_);
+  taken_ = std::move(held_);
+  takenUntil_ = heldSince_ + wait_ + std::chrono::seconds(1);
+  held_.clear();
+  return codes;
+}
+
+void KeyReader::Reset() {
+  held_.clear();
+  taken_.clear();
+}
+
+std::chrono::milliseconds EscWait(const char* escDelay) {
+  constexpr std::chrono::milliseconds kSlowLinkWait{100};
+  if (escDelay == nullptr || *escDelay == '\0') return kSlowLinkWait;
+  char* end = nullptr;
+  long ms = std::strtol(escDelay, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 60'000) return kSlowLinkWait;
+  return std::chrono::milliseconds(ms);
 }
 
 }  // namespace platform::terminal

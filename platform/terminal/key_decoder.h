@@ -11,7 +11,9 @@
 // an Esc on its own is the Esc key.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,8 @@ struct RawKey {
 // Characters give their own code (Enter 13, Esc 27, printable ASCII as is,
 // other characters their code page 437 code where they have one); arrows and
 // the other cursor keys give 256 times their PC scan code; the keypad gives
-// the codes of the main keys it stands for. Nothing else gives a code, and
+// the codes of the main keys it stands for: with Num Lock its digits,
+// without it the keys printed under them, in either keypad mode. Nothing else gives a code, and
 // no key ever gives 0.
 std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst);
 
@@ -36,10 +39,46 @@ int32_t FunctionKeyCode(uint32_t keyCode);
 
 // Keys that curses knows only by the terminfo name of their sequence (codes
 // above KEY_MAX, named by keyname()): a cursor or editing key with a
-// modifier gives that key's KEY_ code (kUP5 is KEY_UP), else 0.
+// modifier gives that key's KEY_ code (kUP5 is KEY_UP, and rxvt's bare kUP,
+// Shift+Up, too), and so does a keypad key in application mode (ka2 is
+// KEY_UP), else 0.
 uint32_t NamedKeyBase(std::string_view name);
-// The same for the keypad's extra keys (kpADD, ...): the character's code,
+// The same for the keypad's operators (kpADD, ...): the character's code,
 // else 0.
 int32_t NamedKeypadCode(std::string_view name);
+
+// Reads the terminal's input as it arrives, which a slow or jittery link
+// may cut anywhere: a lone Esc, or the start of a control sequence, at the
+// end of what has arrived is held until the rest comes or `wait` has passed
+// since its Esc (then it is taken as it stands: a lone Esc is the Esc key).
+// The rest of a sequence that comes after its Esc was taken, up to a second
+// later, is dropped whole instead of being read as keys. Times are the
+// caller's, so the reader can be driven on a clock of a test's own.
+class KeyReader {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit KeyReader(std::chrono::milliseconds wait) : wait_(wait) {}
+
+  // Items read at `now`; returns the codes of the keys they complete.
+  std::vector<int32_t> Add(std::span<const RawKey> items, Clock::time_point now);
+  // When the held start of a sequence is to be taken as it stands.
+  std::optional<Clock::time_point> Deadline() const;
+  // Takes what is held as it stands (at or after the deadline, or at the
+  // end of the input) and returns its codes.
+  std::vector<int32_t> Expire();
+  // Forgets everything held and every sequence still to come.
+  void Reset();
+
+ private:
+  std::chrono::milliseconds wait_;
+  std::vector<RawKey> held_;  // a lone Esc or a sequence's start
+  Clock::time_point heldSince_{};
+  std::vector<RawKey> taken_;  // the start of a sequence already taken
+  Clock::time_point takenUntil_{};
+};
+
+// How long to wait for the rest of a sequence after an Esc: ESCDELAY (in
+// milliseconds, as curses reads it) when it is a number, else 100 ms.
+std::chrono::milliseconds EscWait(const char* escDelay);
 
 }  // namespace platform::terminal

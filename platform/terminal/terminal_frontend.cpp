@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -34,6 +35,11 @@ namespace {
 // At most this many items are read from curses in one go; a paste flood is
 // taken in slices so that the screen keeps up.
 constexpr size_t kMaxBurst = 4096;
+
+// Alt sends Esc before its key (xterm's metaSendsEscape), and back to the
+// terminal's default at the end.
+constexpr char kAltAsEscOn[] = "\033[?1036h";
+constexpr char kAltAsEscOff[] = "\033[?1036l";
 
 enum class CursorLook : uint8_t { None, Block, Underline };
 
@@ -110,6 +116,8 @@ struct TerminalFrontEnd::Impl {
   GameClock clock;
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
+  KeyReader reader{EscWait(std::getenv("ESCDELAY"))};
+  bool altAsEsc = false;  // the terminal has a meta key: ask for Alt as Esc
 
   TitleSequences titleWay;
   std::string titleBytes;   // what sets our title; empty until it is set
@@ -140,6 +148,8 @@ struct TerminalFrontEnd::Impl {
   bool HandleSignals(InputSink& sink);
   void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
+  bool TakeHeldKeys(InputSink& sink, bool atEnd);
+  void AltAsEsc(bool on);
   void EndOfInput(InputSink& sink);
 };
 
@@ -156,6 +166,9 @@ void TerminalFrontEnd::Impl::Start() {
   if (screen == nullptr) throw TerminalError("curses cannot drive this terminal (TERM)");
   set_term(screen);
   active = true;
+  KeepKeypadNumericAndAltAsEsc();
+  altAsEsc = tigetflag("km") > 0;
+  AltAsEsc(true);
 
   cbreak();  // not raw(): Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
@@ -168,9 +181,9 @@ void TerminalFrontEnd::Impl::Start() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   curs_set(0);
-  // Esc is a key of its own here: wait only briefly for the rest of a
-  // sequence after it, unless the user has chosen a delay.
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  // Curses never waits after an Esc: the key reader holds a lone Esc for
+  // the rest of its sequence, without blocking (see KeyReader).
+  set_escdelay(0);
   // Ctrl+S and Ctrl+Q are keys, not a way to freeze the screen.
   termios modes{};
   if (tcgetattr(in, &modes) == 0) {
@@ -243,6 +256,7 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   if (colorMode != ColorMode::None) bytes += CapabilityBytes("op");
   if (colorMode == ColorMode::Redefined) bytes += CapabilityBytes("oc");
   bytes += CapabilityBytes("rmkx");
+  if (altAsEsc) bytes += kAltAsEscOff;
   bytes += CapabilityBytes("cnorm");
   bytes += CapabilityBytes("rmcup");
   if (titleSaved) bytes += titleWay.pop;
@@ -275,6 +289,7 @@ void TerminalFrontEnd::Impl::Stop() {
   active = false;
   ClearEmergencyRestore();
   endwin();
+  AltAsEsc(false);
   PutBackTitle();
   delscreen(screen);
   screen = nullptr;
@@ -375,6 +390,7 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
 void TerminalFrontEnd::Impl::Suspend() {
   ClearEmergencyRestore();
   endwin();
+  AltAsEsc(false);
   PutBackTitle();
   StopSelf();
   ComeBack();
@@ -382,6 +398,7 @@ void TerminalFrontEnd::Impl::Suspend() {
 
 // The program runs on after a stop: take the terminal again.
 void TerminalFrontEnd::Impl::ComeBack() {
+  AltAsEsc(true);
   ShowTitle();
   ArmEmergencyRestore();
   CheckSize();
@@ -416,6 +433,7 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
     // Stopped and continued from outside: the shell may have had the
     // terminal meanwhile, so take it again from scratch.
     endwin();
+    AltAsEsc(false);
     PutBackTitle();
     ComeBack();
   } else if (bits & kResize) {
@@ -470,14 +488,33 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
       AddByte(static_cast<unsigned char>(ch), burst);
     }
   }
-  if (tooSmall) return false;  // typed unseen: dropped
-  std::vector<int32_t> codes = DecodeKeys(burst);
+  if (tooSmall) {  // typed unseen: dropped
+    reader.Reset();
+    return false;
+  }
+  if (burst.empty()) return false;
+  std::vector<int32_t> codes = reader.Add(burst, Clock::now());
   for (int32_t code : codes) sink.Key(code);
   return !codes.empty();
 }
 
+// A lone Esc (or a sequence's start) whose wait is over, or any at the end
+// of the input, is taken as it stands.
+bool TerminalFrontEnd::Impl::TakeHeldKeys(InputSink& sink, bool atEnd) {
+  std::optional<Clock::time_point> due = reader.Deadline();
+  if (!due || (!atEnd && Clock::now() < *due)) return false;
+  std::vector<int32_t> codes = reader.Expire();
+  for (int32_t code : codes) sink.Key(code);
+  return !codes.empty();
+}
+
+void TerminalFrontEnd::Impl::AltAsEsc(bool on) {
+  if (altAsEsc) WriteDirect(on ? kAltAsEscOn : kAltAsEscOff);
+}
+
 void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {
   ReadKeys(sink);
+  TakeHeldKeys(sink, true);
   inputGone = true;
   sink.InputGone();
 }
@@ -541,6 +578,7 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
     bool delivered = m.HandleSignals(sink);
     if (m.inputGone) return;
     delivered = m.ReadKeys(sink) || delivered;
+    delivered = m.TakeHeldKeys(sink, false) || delivered;
     if (delivered) return;
     // Large enough again: the game goes on from where it stood.
     if (wasStopped && !m.clock.Stopped()) return;
@@ -549,11 +587,19 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
 
     timespec timeout{};
     timespec* wait = nullptr;  // none: until something happens
+    std::optional<Clock::duration> left;
     // While the game stands still its clock does not reach any deadline.
     if (deadline && !m.clock.Stopped()) {
-      auto left = *deadline - m.clock.Now(Clock::now());
-      if (left <= Clock::duration::zero()) return;
-      auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      left = *deadline - m.clock.Now(Clock::now());
+      if (*left <= Clock::duration::zero()) return;
+    }
+    // A held Esc is taken when its wait is over.
+    if (std::optional<Clock::time_point> due = m.reader.Deadline()) {
+      Clock::duration untilDue = std::max(*due - Clock::now(), Clock::duration::zero());
+      left = left ? std::min(*left, untilDue) : untilDue;
+    }
+    if (left) {
+      auto ns = std::chrono::ceil<std::chrono::nanoseconds>(*left).count();
       timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
       timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
       wait = &timeout;
@@ -564,7 +610,7 @@ void TerminalFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "poll");
     }
-    if (n == 0) return;  // the deadline
+    if (n == 0) continue;  // a deadline: the game's, or a held Esc's
     short terminal = fds[1].revents;
     if (terminal & (POLLHUP | POLLERR | POLLNVAL)) {
       m.EndOfInput(sink);

@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::terminal {
 
@@ -43,6 +44,14 @@ std::string CapabilityBytes(const char* name) {
   tputs(cap, 1, Collect);
   collecting = nullptr;
   return bytes;
+}
+
+void KeepKeypadNumericAndAltAsEsc() {
+  // In place: curses sends these strings from the description it loaded.
+  if (char* smkx = tigetstr("smkx"); HasString(smkx)) {
+    while (char* at = std::strstr(smkx, "\033=")) std::memmove(at, at + 2, std::strlen(at + 2) + 1);
+  }
+  if (char* smm = tigetstr("smm"); HasString(smm)) smm[0] = '\0';
 }
 
 }  // namespace platform::terminal

@@ -18,4 +18,11 @@ std::string ProbeTerminal(int fd);
 // sends, padding expanded; empty when the terminal has none.
 std::string CapabilityBytes(const char* name);
 
+// Edits the current terminal's description so that curses leaves two
+// modes alone: the keypad stays numeric (keypad_xmit without its "Esc =",
+// which would make rxvt-unicode, mlterm and st send the same bytes for the
+// keypad's arrows as for its digits), and Alt does not set the eighth bit
+// (no meta_on: xterm's \e[?1034h would turn Alt+z into a letter of its own).
+void KeepKeypadNumericAndAltAsEsc();
+
 }  // namespace platform::terminal

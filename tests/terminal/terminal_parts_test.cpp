@@ -82,12 +82,12 @@ TEST(KeyDecoder, DecodesBursts) {
        {Fn(KEY_UP), Fn(KEY_DOWN), Fn(KEY_LEFT), Fn(KEY_RIGHT)},
        {kUp, kDown, kLeft, kRight}},
       {"keypad Enter", {Fn(KEY_ENTER)}, {kEnter}},
-      {"keypad corners and centre",
+      {"keypad corners and centre in application mode",
        {Fn(KEY_A1), Fn(KEY_A3), Fn(KEY_B2), Fn(KEY_C1), Fn(KEY_C3)},
-       {'7', '9', '5', '1', '3'}},
+       {kHome, kPageUp, kEnd, kPageDown}},
       {"keypad in application mode, curses not knowing it",
        Str("\x1bOq\x1bOx\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOp"),
-       {'1', '8', kEnter, '+', '-', '*', '/', '.', '0'}},
+       {kEnd, kUp, kEnter, '+', '-', '*', '/', kDelete, kInsert}},
       {"keypad without Num Lock (5 moves nowhere)",
        Str("\x1b[E\x1bOE\x1b[1~\x1b[4~\x1b[2~"),
        {kHome, kEnd, kInsert}},
@@ -139,7 +139,7 @@ TEST(KeyDecoder, DecodesBursts) {
        {kHome, kDelete, kPageUp, kHome}},
       {"modified keypad keys in application mode",
        Str("\x1bO5q\x1bO2M\x1bO3k"),
-       {'1', kEnter, '+'}},
+       {kEnd, kEnter, '+'}},
       {"modified F1", Str("\x1b[1;2P"), {FunctionKey(1)}},
       {"shifted keys curses named",
        {Fn(KEY_SR), Fn(KEY_SF), Fn(KEY_SLEFT), Fn(KEY_SRIGHT), Fn(KEY_SHOME), Fn(KEY_SDC)},
@@ -168,12 +168,144 @@ TEST(KeyDecoder, NamedKeysWithModifiersAreTheirKeys) {
   EXPECT_EQ(NamedKeyBase("kRIT8"), static_cast<uint32_t>(KEY_RIGHT));
   EXPECT_EQ(NamedKeyBase("kHOM6"), static_cast<uint32_t>(KEY_HOME));
   EXPECT_EQ(NamedKeyBase("kDC5"), static_cast<uint32_t>(KEY_DC));
-  for (const char* other : {"kUP", "kUP9", "kUP55", "kf13", "kxIN", "", "UP5"})
+  // rxvt-unicode and xterm name Shift+Up and Shift+Down without a number.
+  EXPECT_EQ(NamedKeyBase("kUP"), static_cast<uint32_t>(KEY_UP));
+  EXPECT_EQ(NamedKeyBase("kDN"), static_cast<uint32_t>(KEY_DOWN));
+  // xterm's keypad in application mode without Num Lock.
+  EXPECT_EQ(NamedKeyBase("ka2"), static_cast<uint32_t>(KEY_UP));
+  EXPECT_EQ(NamedKeyBase("kc2"), static_cast<uint32_t>(KEY_DOWN));
+  EXPECT_EQ(NamedKeyBase("kb1"), static_cast<uint32_t>(KEY_LEFT));
+  EXPECT_EQ(NamedKeyBase("kb3"), static_cast<uint32_t>(KEY_RIGHT));
+  EXPECT_EQ(NamedKeyBase("kpZRO"), static_cast<uint32_t>(KEY_IC));
+  for (const char* other : {"kUP9", "kUP55", "kf13", "kxIN", "", "UP5", "kp5", "ka22"})
     EXPECT_EQ(NamedKeyBase(other), 0u) << other;
   EXPECT_EQ(NamedKeypadCode("kpADD"), '+');
-  EXPECT_EQ(NamedKeypadCode("kp5"), '5');
-  EXPECT_EQ(NamedKeypadCode("kpZRO"), '0');
+  EXPECT_EQ(NamedKeypadCode("kp5"), 0);  // 5 without Num Lock
   EXPECT_EQ(NamedKeypadCode("kUP5"), 0);
+}
+
+// What xterm, rxvt-unicode, mlterm and st send (recorded under X with
+// xdotool) for the keypad in either mode, with and without Num Lock, and
+// for modified arrows and Alt (xterm and mlterm with Alt as Esc, as the
+// program asks for), read as the raw bytes curses leaves to the decoder.
+TEST(KeyDecoder, RealTerminalsKeys) {
+  const std::vector<int32_t> kNavigation = {kUp,     kDown,     kLeft,   kRight,  kHome, kEnd,
+                                            kPageUp, kPageDown, kInsert, kDelete, kEnter};
+  const std::vector<int32_t> kDigits = {'8', '2', '4', '6', '7', '1', '5', '0', '.'};
+  const std::vector<int32_t> kModified = {kUp, kDown, kLeft, kRight, kUp, 'z', '1', kUp};
+  struct Case {
+    const char* what;
+    const char* bytes;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"xterm, numeric keypad, no Num Lock",
+       "\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF\x1b[5~\x1b[6~\x1bOE\x1b[2~\x1b[3~\r", kNavigation},
+      {"xterm, application keypad, no Num Lock",
+       "\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF\x1b[5~\x1b[6~\x1bOE\x1b[2~\x1b[3~\x1bOM", kNavigation},
+      {"rxvt-unicode, numeric keypad, no Num Lock",
+       "\x1bOA\x1bOB\x1bOD\x1bOC\x1b[7~\x1b[8~\x1b[5~\x1b[6~\x1b[2~\x1b[3~\r", kNavigation},
+      {"rxvt-unicode and mlterm, application keypad, no Num Lock",
+       "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOw\x1bOq\x1bOy\x1bOs\x1bOu\x1bOp\x1bOn\x1bOM", kNavigation},
+      {"mlterm, numeric keypad, no Num Lock (Delete sends nothing)",
+       "\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF\x1b[5~\x1b[6~\x1b[E\x1b[2~\x1b[3~\r", kNavigation},
+      {"st, numeric keypad, no Num Lock",
+       "\x1bOA\x1bOB\x1bOD\x1bOC\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[E\x1b[4h\x1b[P\r", kNavigation},
+      {"st, application keypad, no Num Lock",
+       "\x1bOx\x1bOr\x1bOt\x1bOv\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[E\x1b[2~\x1b[3~\r", kNavigation},
+      {"all four, either keypad mode, with Num Lock", "82467150.", kDigits},
+      {"xterm, mlterm and st: Shift, Ctrl and Alt",
+       "\x1b[1;2A\x1b[1;2B\x1b[1;2D\x1b[1;2C\x1b[1;5A\x1bz\x1b"
+       "1\x1b[1;3A",
+       kModified},
+      {"mlterm's Alt+Up", "\x1b\x1b[1;3A", {kUp}},
+      {"rxvt-unicode: Shift, Ctrl and Alt",
+       "\x1b[a\x1b[b\x1b[d\x1b[c\x1bOa\x1bz\x1b"
+       "1\x1b\x1bOA",
+       kModified},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeKeys(Str(c.bytes)), c.codes) << c.what;
+}
+
+// ---- Reading keys as they arrive ----
+
+using ReaderClock = KeyReader::Clock;
+using std::chrono::milliseconds;
+
+// Feeds the reader what arrives at each time, as the front end does: a
+// held Esc is taken once its deadline passes with nothing read.
+std::vector<int32_t> Arrive(KeyReader& reader,
+                            const std::vector<std::pair<int, std::string>>& arrivals) {
+  const ReaderClock::time_point t0{};
+  std::vector<int32_t> codes;
+  auto add = [&codes](std::vector<int32_t> more) {
+    codes.insert(codes.end(), more.begin(), more.end());
+  };
+  for (const auto& [ms, bytes] : arrivals) {
+    ReaderClock::time_point now = t0 + milliseconds(ms);
+    if (auto due = reader.Deadline(); due && *due <= now) add(reader.Expire());
+    add(reader.Add(Str(bytes.c_str()), now));
+  }
+  if (reader.Deadline()) add(reader.Expire());
+  return codes;
+}
+
+TEST(KeyReader, ASequenceSplitAfterItsEscIsItsKeyWithinTheWaitAndNothingLater) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> arrivals;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"whole", {{0, "\x1b[A"}}, {kUp}},
+      {"the rest at once", {{0, "\x1b"}, {0, "[A"}}, {kUp}},
+      {"the rest 50 ms later", {{0, "\x1b"}, {50, "[A"}}, {kUp}},
+      {"the rest 80 ms later", {{0, "\x1b"}, {80, "[B"}}, {kDown}},
+      {"the rest just inside the wait", {{0, "\x1b"}, {99, "OC"}}, {kRight}},
+      {"cut after its parameters", {{0, "\x1b[1;"}, {60, "2D"}}, {kLeft}},
+      {"cut twice", {{0, "\x1b"}, {30, "[1"}, {90, ";5A"}}, {kUp}},
+      // Taken as it stands, Esc [ is Alt+[ (no key of the game's): only a
+      // lone Esc is the Esc key.
+      {"the wait runs from the Esc", {{0, "\x1b"}, {60, "["}, {100, "A"}}, {'['}},
+      {"the rest at the deadline: Esc, rest dropped", {{0, "\x1b"}, {100, "[A"}}, {kEsc}},
+      {"the rest 150 ms later", {{0, "\x1b"}, {150, "[1;2A"}}, {kEsc}},
+      {"the rest 300 ms later", {{0, "\x1b"}, {300, "Or"}}, {kEsc}},
+      {"cut after Esc O, the rest 300 ms later", {{0, "\x1bO"}, {300, "r"}}, {'O'}},
+      {"the rest late and cut again",
+       {{0, "\x1b"}, {200, "[1;"}, {260, "2B"}, {300, "1"}},
+       {kEsc, '1'}},
+      {"keys after a late rest count", {{0, "\x1b"}, {300, "[A12"}}, {kEsc, '1', '2'}},
+      {"a key after a lone Esc counts", {{0, "\x1b"}, {300, "1"}}, {kEsc, '1'}},
+      {"a second later it is typing", {{0, "\x1b"}, {1200, "O2"}}, {kEsc, 'O', '2'}},
+      {"Alt+z", {{0, "\x1b"}, {50, "z"}}, {'z'}},
+      {"keys before the Esc go at once", {{0, "1\x1b"}, {300, "2"}}, {'1', kEsc, '2'}},
+      {"Esc Esc", {{0, "\x1b\x1b"}}, {kEsc, kEsc}},
+  };
+  for (const Case& c : cases) {
+    KeyReader reader(milliseconds(100));
+    EXPECT_EQ(Arrive(reader, c.arrivals), c.codes) << c.what;
+  }
+}
+
+TEST(KeyReader, HoldsOnlyWhatMayStillBecomeASequence) {
+  KeyReader reader(milliseconds(100));
+  const ReaderClock::time_point t0{};
+  EXPECT_EQ(reader.Add(Str("\x1b[A1"), t0), (std::vector<int32_t>{kUp, '1'}));
+  EXPECT_FALSE(reader.Deadline());
+  EXPECT_EQ(reader.Add(Str("2\x1b"), t0), std::vector<int32_t>{'2'});
+  EXPECT_EQ(reader.Deadline(), t0 + milliseconds(100));
+  reader.Reset();  // the terminal got too small: nothing is held
+  EXPECT_FALSE(reader.Deadline());
+  EXPECT_EQ(reader.Add(Str("[A"), t0), (std::vector<int32_t>{'[', 'A'}));
+}
+
+TEST(KeyReader, TheWaitIsEscdelayWhenSet) {
+  EXPECT_EQ(EscWait(nullptr), milliseconds(100));
+  EXPECT_EQ(EscWait(""), milliseconds(100));
+  EXPECT_EQ(EscWait("25"), milliseconds(25));
+  EXPECT_EQ(EscWait("0"), milliseconds(0));
+  EXPECT_EQ(EscWait("slow"), milliseconds(100));
+  EXPECT_EQ(EscWait("-5"), milliseconds(100));
+  KeyReader quick(EscWait("10"));
+  EXPECT_EQ(Arrive(quick, {{0, "\x1b"}, {20, "[A"}}), std::vector<int32_t>{kEsc});
 }
 
 TEST(KeyDecoder, NoKeyGivesZero) {

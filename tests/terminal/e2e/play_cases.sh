@@ -668,12 +668,13 @@ zp_alt_and_modified_keys() {
 case_alt_and_modified_keys() { zp_alt_and_modified_keys tmux-256color; }
 case_alt_and_modified_keys_raw() { zp_alt_and_modified_keys screen; }
 
-# The keypad: its digits and Enter in the menu and the suspension menu, in
-# the application mode the program puts the terminal in.
+# The keypad: its digits and Enter in the menu and the suspension menu. The
+# program leaves the keypad numeric (with Num Lock its keys are digits,
+# without it arrows and the like, in every terminal).
 case_keypad() {
   zt_start
   zt_wait_menu
-  [ "$(zt_flag keypad_flag)" = 1 ] || zt_fail "the keypad is not in application mode"
+  [ "$(zt_flag keypad_flag)" = 0 ] || zt_fail "the keypad is in application mode"
   zt_keys KP1
   zt_wait_row 7 '║ CPU   Score    ║$' "keypad 1"
   zt_keys KP2
