@@ -18,7 +18,7 @@ std::string_view ProgramName(Program program);
 // What the window version was asked for. Only the window version takes
 // options of its own; for the terminal version these stay as they are.
 struct WindowOptions {
-  int scale = 1;  // the window opens at scale x 640 x 400
+  int scale = 0;  // --scale N: the window opens at N x 640 x 400; 0: the desktop's scale
   bool fullscreen = false;
 };
 

@@ -16,7 +16,7 @@ using Action = CommandLine::Action;
 struct Case {
   std::vector<std::string_view> args;
   Action window, terminal;  // what each executable makes of them
-  int scale = 1;            // the window's, where it runs
+  int scale = 0;            // the window's, where it runs (0: not asked for)
   bool fullscreen = false;
   const char* error = "";  // a part of the window's error, where it has one
 };

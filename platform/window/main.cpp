@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
                    "zavro-othello: no display available (%s); run zavro-othello-term to play in "
                    "this terminal\n",
                    error.message.c_str());
+    } else if (error.kind == window::OpenError::Kind::CannotDraw) {
+      std::fprintf(stderr, "zavro-othello: %s; zavro-othello-term runs in any terminal\n",
+                   error.message.c_str());
     } else {
       std::fprintf(stderr, "zavro-othello: %s\n", error.message.c_str());
     }

@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "platform/kit/vga_font.h"
+#include "platform/window/desktop_scale.h"
+#include "platform/window/wayland_probe.h"
+#include "platform/window/x11_desktop.h"
 #include "platform/window/x11_errors.h"
 #include "platform/window/x11_image.h"
 
@@ -138,10 +141,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   } else {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   }
+  // SDL 2.26 crashes in SDL_Init on a Wayland display without a seat.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((!asked && HasEnv("WAYLAND_DISPLAY") && !HasEnv("DISPLAY")) ||
+      (asked && std::string(asked) == "wayland")) {
+    if (WaylandDisplay wayland = ProbeWaylandDisplay(); !wayland.problem.empty())
+      return fail(OpenError::Kind::NoDisplay, wayland.problem);
+  }
   // Before SDL_Init: see x11_errors.h.
   IgnoreLateWakeupErrors();
   EndWhenTheDisplayCloses();
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -158,23 +167,36 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
                 "SDL's " + driver + " video driver " +
                     (invisible ? "shows nothing" : "cannot wait for input without polling"));
   }
-  AnswerHangupAsClose();
-  // The largest whole scale that the screen's usable area holds (at least 1).
-  int scale = std::max(options.scale, 1);
-  if (scale > 1) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int largest =
-        std::max(1, std::min(usable.w / kit::kPictureWidth, usable.h / kit::kPictureHeight));
-    if (scale > largest) {
-      QuitSdl();
-      return fail(OpenError::Kind::ScaleTooLarge,
-                  "--scale " + std::to_string(scale) +
-                      " does not fit the screen's usable area of " + std::to_string(usable.w) +
-                      " x " + std::to_string(usable.h) + "; the largest scale that fits is " +
-                      std::to_string(largest));
-    }
+  // On X11 the picture goes straight into the window's pixels, in
+  // software. SDL's Wayland driver has no such surface: there SDL keeps
+  // the picture in a texture of a renderer of its choice.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver == "x11" ? "0" : "1");
+  if (driver == "wayland") {
+    // That renderer is mostly Mesa's, llvmpipe where there is no GPU: it is
+    // to draw this small picture on the program's one thread, without a
+    // pool of its own or a shader cache thread (unless the user says).
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   }
+  AnswerHangupAsClose();
+  // The window's size in the desktop's units: on X11 its pixels, at the
+  // desktop's scale unless --scale says; a Wayland compositor scales the
+  // window's pixels itself (SDL_WINDOW_ALLOW_HIGHDPI).
+  Frame frame;
+  int desktopScale = 1;
+  if (driver == "x11") {
+    X11Desktop desktop = ReadX11Desktop(options.scale, std::getenv("GDK_SCALE"));
+    desktopScale = desktop.scale;
+    frame = desktop.frame.value_or(Frame{});
+  }
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  ScaleChoice choice = ChooseScale(options.scale, desktopScale, usable.w, usable.h, frame);
+  if (!choice.error.empty()) {
+    QuitSdl();
+    return fail(OpenError::Kind::ScaleTooLarge, choice.error);
+  }
+  const int scale = choice.scale;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -195,6 +217,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     if (!image) {
       SDL_DestroyWindow(w);
       QuitSdl();
+      // SDL 2.26 names no reason when no renderer could make the texture.
+      if (why.empty() && driver == "wayland")
+        why = "no renderer for the Wayland window (OpenGL ES through EGL)";
       return fail(OpenError::Kind::CannotDraw, "cannot draw on this display (SDL: " + why +
                                                    (imageWhy.empty() ? "" : "; " + imageWhy) + ")");
     }
