@@ -79,7 +79,7 @@ WaylandDisplay ProbeWaylandDisplay() {
     if (!g.compositor || !g.shell) {
       result.problem = "the Wayland display " + shown + " shows no windows";
     } else if (!g.seat) {
-      result.problem = "the Wayland display " + shown + " has no seat (no keyboard)";
+      result.problem = "the Wayland display " + shown + " has no seat, so no keyboard";
     }
     result.outputScale = g.scale;
   }

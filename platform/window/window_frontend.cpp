@@ -225,11 +225,12 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     }
   }
   for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
-  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(w, std::move(image)));
+  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(w, std::move(image), driver != "x11"));
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image)
-    : window_(window), image_(std::move(image)) {}
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image,
+                               bool throughRenderer)
+    : window_(window), image_(std::move(image)), throughRenderer_(throughRenderer) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   image_.reset();
@@ -364,8 +365,14 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: input_.push_back({true, 0}); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (shown_) DrawAll();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (!shown_) break;
+          DrawAll();
+          // Through SDL's renderer on Wayland (EGL), a new size takes effect
+          // one frame late: the first frame at it is drawn again.
+          if (throughRenderer_) DrawAll();
           break;
         default: break;
       }

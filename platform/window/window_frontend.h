@@ -3,14 +3,17 @@
 // window is larger, and turns the keyboard and the window's close button
 // into key codes and close requests.
 //
-// Drawing is all in software: SDL's window surface, no OpenGL, so the
-// program stays small and single-threaded. Only cells that changed since
+// Drawing is all in software: on X11 SDL's window surface, no OpenGL, so
+// the program stays small and single-threaded. SDL's Wayland driver has no
+// such surface; there the same surface is a texture of SDL's renderer
+// (usually Mesa through EGL), kept to the one thread. Only cells that changed since
 // the previous frame are drawn again. Waiting for input blocks in
 // SDL_WaitEvent / SDL_WaitEventTimeout. With only SDL's video subsystem
 // started (no joystick or sensor polling), SDL 2.26 on X11 waits in a single
 // poll() on the X connection for the whole timeout, so the program sleeps:
 // no system call at all in the menu, one wake-up per cursor blink in a game.
 //
+// The window opens at the desktop's scale (desktop_scale.h) or --scale N.
 // High-DPI: the window asks for its full pixel resolution
 // (SDL_WINDOW_ALLOW_HIGHDPI) and draws into the surface SDL gives it, taking
 // the surface's own size as the drawable size (on X11 it is the window in
@@ -62,7 +65,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
                  platform::InputSink& sink) override;
 
  private:
-  WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image);
+  WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image, bool throughRenderer);
 
   // Draws the whole picture and the black border into the window.
   void DrawAll();
@@ -79,6 +82,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
 
   SDL_Window* window_;
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
+  bool throughRenderer_;             // SDL's surface is a renderer's texture (Wayland)
   bool shown_ = false;
   kit::Picture picture_;
   KeyTranslator keys_;

@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# End-to-end tests of zavro-othello on real desktops: native Wayland (a
+# weston of the test's own on the test's Xvfb, DISPLAY unset for the
+# program), a compositor without a seat, the desktop's HiDPI setting and the
+# window manager's frame.
+#
+#   desktop_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
+set -euo pipefail
+case_name=$1 exe=$2 expect=$3 check=$4
+
+work=$(mktemp -d)
+xvfb_pid="" weston_pid="" wm_pid="" app_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$weston_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for log in stderr weston.log; do
+    [ -s "$work/$log" ] && { echo "---- $log" >&2; tail -20 "$work/$log" >&2; }
+  done
+  exit 1
+}
+
+# need COMMAND...: skip (77) when a tool of the case is not installed.
+need() {
+  local c
+  for c in "$@"; do
+    command -v "$c" >/dev/null || { echo "SKIP: $c is not installed" >&2; exit 77; }
+  done
+}
+
+# start_x SIZE: an X server of our own on a display number it picks itself.
+start_x() {
+  need Xvfb xdotool xwininfo xprop import
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
+      DISPLAY=":$(head -1 "$work/display")"
+      export DISPLAY
+      unset WAYLAND_DISPLAY SDL_VIDEODRIVER GDK_SCALE
+      return
+    fi
+    sleep 0.05
+  done
+  fail "Xvfb did not start"
+}
+
+# start_weston ARGS...: a weston on the X server (or headless), its socket
+# in a runtime folder of the test's own; WAYLAND_DISPLAY names it.
+start_weston() {
+  need weston
+  export XDG_RUNTIME_DIR=$work/xdg
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --socket=zavro-test --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 400); do
+    [ -S "$XDG_RUNTIME_DIR/zavro-test" ] && grep -q 'launching\|Output .* enabled\|listening' "$work/weston.log" &&
+      break
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start"
+    sleep 0.05
+  done
+  [ -S "$XDG_RUNTIME_DIR/zavro-test" ] || fail "weston did not start"
+  export WAYLAND_DISPLAY=zavro-test
+}
+
+# start_openbox: a window manager in charge before the program starts.
+start_openbox() {
+  need openbox
+  env XDG_CONFIG_HOME="$work" openbox --sm-disable --startup "touch '$work/wm.ready'" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 400); do
+    [ -e "$work/wm.ready" ] && return
+    sleep 0.05
+  done
+  fail "openbox did not start"
+}
+
+expected() {
+  local out="$work/expected.$RANDOM"
+  "$expect" "$@" >"$out" || fail "cannot make the expected screen"
+  echo "$out"
+}
+
+# wait_screen EXPECTED X_WINDOW [CROP]: until a screenshot of that X window
+# (or of the part CROP, WxH+X+Y, of it) shows the screen.
+wait_screen() {
+  local deadline=$((SECONDS + 20)) crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3")
+  while :; do
+    if timeout 5 import -window "$2" "${crop[@]}" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+      "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
+      [ "$(cat "$work/check.out")" != "blink off" ]; then
+      return
+    fi
+    [ $SECONDS -lt $deadline ] || fail "the screen did not show ($(cat "$work/check.err"))"
+    sleep 0.1
+  done
+}
+
+# expect_exit STATUS: the program ends by itself with this status.
+expect_exit() {
+  local deadline=$((SECONDS + 15)) status=0
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not end"
+    sleep 0.05
+  done
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+  if grep -q '^zavro-othello:' "$work/stderr"; then fail "the program said: $(cat "$work/stderr")"; fi
+}
+
+# The X window of weston's output.
+weston_window() {
+  local deadline=$((SECONDS + 20)) w
+  while :; do
+    w=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
+    [ -n "$w" ] && { echo "$w"; return; }
+    [ $SECONDS -lt $deadline ] || fail "no weston output window"
+    sleep 0.05
+  done
+}
+
+window_size() {
+  local wid
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
+    fail "no window titled \"ZAVRO Othello\""
+  xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# The codes of the keys, as the scripted front end takes them.
+ENTER=13 DOWN=20480
+
+case "$case_name" in
+  wayland_plays)
+    # weston's kiosk shell makes the window fill its 800 x 600 output: the
+    # picture at scale 1, centred on black (weston's pointer, parked in a
+    # corner, is left out of the shot). Keys come through weston's X
+    # window; Alt+F4 ends the program with status 0.
+    start_x 1024x768
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --width=800 --height=600
+    output=$(weston_window)
+    xdotool mousemove --window "$output" 798 598
+    picture=640x400+80+100
+    env -u DISPLAY --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    wait_screen "$(expected)" "$output" "$picture"
+    xdotool windowfocus --sync "$output"
+    xdotool key --delay 60 2 Return Down
+    wait_screen "$(expected 50 $ENTER $DOWN)" "$output" "$picture"
+    xdotool key alt+F4
+    expect_exit 0
+    # And a close signal in a human turn.
+    env -u DISPLAY --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    wait_screen "$(expected)" "$output" "$picture"
+    xdotool key --delay 60 Return
+    wait_screen "$(expected $ENTER)" "$output" "$picture"
+    kill -TERM "$app_pid"
+    expect_exit 0
+    ;;
+
+  wayland_output_scale)
+    # An output of scale 2: the compositor asks for twice the pixels, and
+    # the picture is drawn at scale 2 in them, sharp.
+    start_x 1600x1000
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --width=700 --height=450 --scale=2
+    output=$(weston_window)
+    [ "$(xwininfo -id "$output" | awk '/Width:/ {print $2}')" = 1400 ] || fail "weston's output is not at scale 2"
+    xdotool mousemove --window "$output" 1398 898
+    env -u DISPLAY "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    wait_screen "$(expected)" "$output" 1280x800+60+50
+    kill -TERM "$app_pid"
+    expect_exit 0
+    ;;
+
+  wayland_without_a_seat)
+    # A headless weston has no seat: the no-display line and status 1,
+    # where SDL 2.26 itself would crash.
+    need weston
+    unset DISPLAY
+    start_weston --backend=headless-backend.so
+    status=0
+    timeout 20 "$exe" 2>"$work/stderr" || status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    [ "$(cat "$work/stderr")" = "zavro-othello: no display available (the Wayland display zavro-test has no seat, so no keyboard); run zavro-othello-term to play in this terminal" ] ||
+      fail "it said: $(cat "$work/stderr")"
+    ;;
+
+  xft_dpi_192)
+    # A desktop at 192 dots per inch opens the window at scale 2; GDK_SCALE
+    # and --scale win over it.
+    start_x 1920x1080
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.antialias:\t1\nXft.dpi:\t192\n'
+    "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    size=$(window_size)
+    [ "$size" = 1280x800 ] || fail "at Xft.dpi 192 the window is $size, expected 1280x800"
+    wait_screen "$(expected)" "$(xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)"
+    kill -TERM "$app_pid"
+    expect_exit 0
+    for asked in GDK_SCALE=1 --scale=1; do
+      if [ "$asked" = GDK_SCALE=1 ]; then
+        GDK_SCALE=1 "$exe" 2>"$work/stderr" &
+      else
+        "$exe" --scale 1 2>"$work/stderr" &
+      fi
+      app_pid=$!
+      size=$(window_size)
+      [ "$size" = 640x400 ] || fail "$asked: the window is $size, expected 640x400"
+      kill -TERM "$app_pid"
+      expect_exit 0
+    done
+    ;;
+
+  scale_counts_the_frame)
+    # On 1280 x 1024 the window at scale 2 is 1280 pixels wide, and openbox's
+    # frame makes it wider than the screen: --scale 2 is refused, and a
+    # desktop at scale 2 gets scale 1. Without a window manager it fits.
+    start_x 1280x1024
+    start_openbox
+    status=0
+    "$exe" --scale 2 2>"$work/stderr" || status=$?
+    [ "$status" -eq 2 ] || fail "--scale 2 with a frame: exit status $status, expected 2"
+    [ "$(cat "$work/stderr")" = "zavro-othello: --scale 2 does not fit the screen's usable area of 1280 x 1024 with the window's frame; the largest scale that fits is 1" ] ||
+      fail "--scale 2 with a frame said: $(cat "$work/stderr")"
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192\n'
+    "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    size=$(window_size)
+    [ "$size" = 640x400 ] || fail "Xft.dpi 192 with a frame: the window is $size, expected 640x400"
+    kill -TERM "$app_pid"
+    expect_exit 0
+    kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    "$exe" --scale 2 2>"$work/stderr" &
+    app_pid=$!
+    size=$(window_size)
+    [ "$size" = 1280x800 ] || fail "--scale 2 without a frame: the window is $size"
+    kill -TERM "$app_pid"
+    expect_exit 0
+    ;;
+
+  *)
+    fail "no such case"
+    ;;
+esac
+echo "ok: $case_name"
