@@ -206,8 +206,7 @@ void TerminalFrontEnd::Impl::SetUpColors() {
   ColorCaps caps;
   caps.hasColors = has_colors();
   if (caps.hasColors && start_color() == OK) {
-    // Colour pair 0, which curses returns to after every update and uses
-    // for the size message and anything outside the 80 x 25 screen, is the
+    // Colour pair 0, which curses returns to after every update, is the
     // terminal's own default.
     use_default_colors();
     caps.canChange = can_change_color();
@@ -230,6 +229,18 @@ void TerminalFrontEnd::Impl::SetUpColors() {
   }
   for (int i = 0; i < 16; ++i) colors[static_cast<size_t>(i)] = MapColor(i, colorMode);
   lastPair = colorMode == ColorMode::None ? 0 : COLOR_PAIRS - 1;
+  // Everything around the 80 x 25 screen, and the size message, is in the
+  // screen's own colours (light grey on black), as a window shows black
+  // around the picture.
+  if (colorMode != ColorMode::None) {
+    const CursesColor& fg = colors[palette::kLightGrey];
+    int pair = PairFor(fg.number, colors[palette::kBlack].number);
+    wchar_t space[2] = {L' ', L'\0'};
+    cchar_t blank{};
+    setcchar(&blank, space, fg.bold ? A_BOLD : A_NORMAL,
+             static_cast<short>(std::min(pair, SHRT_MAX)), &pair);
+    wbkgrnd(stdscr, &blank);
+  }
 }
 
 void TerminalFrontEnd::Impl::SetUpGlyphs() {
@@ -334,9 +345,11 @@ void TerminalFrontEnd::Impl::Render(bool full, std::span<const CellPos> changed)
     CursorLook look = CursorLook::None;
     if (frame.cursorVisible && frame.CursorOnScreen() && blinkOn)
       look = CursorShape(frame.cursorStart, frame.cursorEnd);
+    // A larger terminal shows the screen in its middle.
+    const int top = std::max(0, (LINES - kRows) / 2), left = std::max(0, (COLS - kCols) / 2);
     auto put = [&](int r, int c) {
       bool here = look != CursorLook::None && r == frame.row - 1 && c == frame.col - 1;
-      PutCell(r, c, frame.cells[r][c], here ? look : CursorLook::None);
+      PutCell(top + r, left + c, frame.cells[r][c], here ? look : CursorLook::None);
     };
     if (full && haveFrame) {
       for (int r = 0; r < kRows; ++r)
@@ -349,7 +362,7 @@ void TerminalFrontEnd::Impl::Render(bool full, std::span<const CellPos> changed)
     // left wherever the last change put it, which saves moving it.
     bool park = frame.cursorVisible && frame.CursorOnScreen();
     leaveok(stdscr, park ? FALSE : TRUE);
-    if (park) wmove(stdscr, frame.row - 1, frame.col - 1);
+    if (park) wmove(stdscr, top + frame.row - 1, left + frame.col - 1);
   }
   wnoutrefresh(stdscr);
   doupdate();

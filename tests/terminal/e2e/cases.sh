@@ -150,12 +150,13 @@ case_small_terminal() {
   zt_resize 79 30
   zt_poll "the size message" zt_message_is_shown "this one is 79 x 30."
   zt_wait_gone '║'
-  zt_resize 100 30
+  # One larger each way: the screen centred stays in the top left (a
+  # larger terminal is tests/terminal/desktop_e2e.sh's), the rest blank.
+  zt_resize 81 26
   zt_wait_menu
-  # At the top left; the rest of the terminal blank.
   zt_wait_row 5 '^ {12}╔═══╤.*╗ {7}╔═{16}╗$'
   zt_wait_row 24 '^ {20}Created by ZAVRO'
-  [ -z "$(zt_text | sed -n '26,30p' | tr -d ' ')" ] || zt_fail "rows below the game are not blank"
+  [ -z "$(zt_text | sed -n '26p' | tr -d ' ')" ] || zt_fail "the row below the game is not blank"
   zt_expect_style 7 55 3 '3:0:' "player 1's CPU after the resizes"
 }
 

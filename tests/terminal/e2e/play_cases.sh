@@ -700,10 +700,10 @@ case_keypad() {
 # small, then 80 x 25 again; CHECK runs whenever the game is back in view.
 zp_resize_round() {
   local check=$1
-  zt_resize 100 30
+  zt_resize 81 26  # centred, the screen stays in place
   zt_wait_row 24 '^ {20}Created by ZAVRO'
   zt_poll "nothing outside the 80 x 25 screen" zp_outside_blank
-  zp_expect_frame "the screen at 100 x 30"
+  zp_expect_frame "the screen at 81 x 26"
   "$check"
   zt_resize 79 25
   zt_poll "the size message" zt_message_is_shown "this one is 79 x 25."

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End-to-end cases of zavro-othello-term for real terminals and slow links:
+# a cursor sequence split after its Esc (written into the pane's pty with
+# gaps), ESCDELAY, and a terminal larger than the screen.
+#
+#   desktop_e2e.sh CASE     ZAVRO_TERM_BIN names the program; 0 pass, 1 fail,
+#                           77 skip (no tmux)
+#
+# The boundaries of the Esc wait (a rest 80 ms after its Esc is its key, one
+# at 100 ms is not) are proven on a clock of the unit tests' own; here the
+# gaps are 0 (every key in one go) and 300 ms, far either side of the wait.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2e/lib.sh
+source "$here/e2e/lib.sh"
+# shellcheck source=e2e/cases.sh
+source "$here/e2e/cases.sh"  # zt_wait_menu
+
+# split_esc GAP REST: Esc, then REST GAP seconds later.
+split_esc() {
+  zt_keys Escape
+  sleep "$1"
+  zt_keys -l "$2"
+}
+
+# In the menu: Esc with the rest of Down at once is Down (nothing happens);
+# a rest 300 ms late leaves the Esc alone, which quits.
+case_split_esc_menu() {
+  zt_start
+  zt_wait_menu
+  zt_keys -H 1b 5b 42  # Esc [ B in one write
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score    ║$' "player 1's toggle after the whole Down"
+  zt_keys Escape '[' 'B'  # the same in three writes straight after each other
+  zt_keys 1
+  zt_wait_row 7 '║ MAN   Score    ║$' "player 1's toggle after a split Down"
+  split_esc 0.3 '[1;2B'
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+# In a turn and the suspension menu: an arrow whose rest comes at once moves
+# the cursor or does nothing; one 300 ms late is Esc, and its rest is no
+# keys: neither 1 nor 2 of "1;2A" toggles a player, nor the r of Esc O r
+# abandons the game.
+case_split_esc_game() {
+  zt_start
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  zt_keys Escape '[' 'B'
+  zt_keys Escape O B
+  zt_poll "the cursor on A3" zp_cursor_is 10 15
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "a split Down suspended the game"
+  split_esc 0.3 '[1;2A'
+  zt_wait_row 12 '║ Game Suspended ║$' "the late rest's Esc"
+  zt_keys 2  # in order behind the rest: once player 2 is CPU, the rest is read
+  zt_wait_row 10 '║ CPU   Score  2 ║$'
+  zt_match_row 7 '║ MAN   Score  2 ║$' || zt_fail "the late rest toggled player 1"
+  zt_keys 2 Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  split_esc 0.3 'Or'
+  zt_wait_row 12 '║ Game Suspended ║$' "Esc O r's late Esc"
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score  2 ║$'
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "the late r abandoned the game"
+  # In the suspension menu: a whole arrow is no key; a late rest quits.
+  zt_keys Escape '[' 'A' 1
+  zt_wait_row 7 '║ MAN   Score  2 ║$' "player 1's toggle after a split Up"
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "a split Up left the suspension menu"
+  split_esc 0.3 '[A'
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+zp_cursor_is() { [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$(($2 - 1)),$(($1 - 1))" ]; }
+
+# ESCDELAY in the environment is the wait: at 2000 ms a rest 300 ms late
+# is still its arrow.
+case_escdelay() {
+  # shellcheck disable=SC2016 # expanded in the pane's shell
+  zt_start -- 'ESCDELAY=2000 "$ZT_BIN"'
+  zt_wait_menu
+  zt_keys Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  split_esc 0.3 '[B'
+  zt_poll "the cursor on A2" zp_cursor_is 8 15
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "the slow Down suspended the game"
+  zt_keys C-c
+  zt_expect_status 0
+}
+
+# A 100 x 40 terminal: the screen in its middle (rows 8 to 32, columns 11
+# to 90), everything around it black, in the screen's first colours (light
+# grey on black), as the too-small message is.
+case_large_terminal() {
+  # Every cell of the pane, the trailing blanks too.
+  # shellcheck disable=SC2317 # called by zt_cells
+  zt_styled() { zt_tmux capture-pane -p -e -N -t "$ZT_TARGET"; }
+  zt_start --size 100x40
+  zt_poll "the title in the middle" zt_match_row 9 '^ {43}ZAVRO Othello$'
+  zt_wait_row 31 '^ {30}Created by ZAVRO'
+  zt_wait_row 12 '^ {22}╔═══╤═══╤═══╤═══╤═══╤═══╤═══╤═══╗ {7}╔═{16}╗$'
+  local grey_on_black='7:0:'
+  zt_expect_style 1 1 100 "$grey_on_black" "the top row"
+  zt_expect_style 7 1 100 "$grey_on_black" "the row above the screen"
+  zt_expect_style 33 1 100 "$grey_on_black" "the row below the screen"
+  zt_expect_style 40 1 100 "$grey_on_black" "the bottom row"
+  zt_expect_style 20 1 10 "$grey_on_black" "the left margin"
+  zt_expect_style 20 91 10 "$grey_on_black" "the right margin"
+  zt_keys 1
+  zt_wait_row 14 '║ CPU   Score    ║$' "player 1's toggle"
+  # Too small: the message in the same colours.
+  zt_resize 60 20
+  zt_poll "the size message" zt_message_is_shown "this one is 60 x 20."
+  zt_expect_style 1 1 60 "$grey_on_black" "the size message"
+  zt_expect_style 20 1 60 "$grey_on_black" "the row below the size message"
+  zt_keys Escape
+  zt_resize 100 40
+  zt_wait_row 14 '║ CPU   Score    ║$' "the screen back"
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+}
+
+# The bytes the program sends at start, on Ctrl+Z, at exit and after a
+# fatal signal on TERM=xterm-256color (pty_bytes.py).
+case_xterm_bytes() {
+  command -v python3 >/dev/null || { zt_log "SKIP: python3 is not installed"; exit 77; }
+  [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
+  python3 "$here/pty_bytes.py" "$ZT_BIN" || zt_fail "the bytes sent are wrong"
+}
+
+name=${1:?usage: desktop_e2e.sh CASE}
+declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
+"case_$name"
+echo "PASS: $name"

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""What zavro-othello-term sends to an xterm: the modes it sets at start, puts
+back on Ctrl+Z and at exit, and after a fatal signal.
+
+    pty_bytes.py PROGRAM
+
+Runs PROGRAM in a pseudo-terminal of 80 x 25 with TERM=xterm-256color and
+checks the bytes it writes. Exit status 0 when they are right, 1 (with the
+reason) when not. Every wait is for the program's own output, with a
+generous time limit.
+"""
+import os
+import pty
+import select
+import signal
+import struct
+import sys
+import fcntl
+import termios
+import time
+
+PROGRAM = sys.argv[1]
+LIMIT = 30.0  # seconds for any one thing the program is waited for
+
+ALT_AS_ESC_ON = b"\x1b[?1036h"
+ALT_AS_ESC_OFF = b"\x1b[?1036l"
+EIGHTH_BIT_ALT = b"\x1b[?1034h"
+APPLICATION_KEYPAD = b"\x1b="
+ALTERNATE_SCREEN_ON = b"\x1b[?1049h"
+ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
+LAST_LINE = b"zavro.example"  # the credit line, drawn last on a full screen
+
+
+def fail(why, seen=b""):
+    print(f"FAIL: {why}", file=sys.stderr)
+    if seen:
+        print(f"bytes seen (the last 600): {seen[-600:]!r}", file=sys.stderr)
+    sys.exit(1)
+
+
+class Run:
+    def __init__(self):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            env = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
+            os.execve(PROGRAM, [PROGRAM], env)
+        self.out = b""
+        self.ended = False
+
+    def read_until(self, what, count=1):
+        """Reads until `what` has appeared `count` times in all output."""
+        deadline = time.monotonic() + LIMIT
+        while self.out.count(what) < count:
+            left = deadline - time.monotonic()
+            if left <= 0 or self.ended:
+                fail(f"waited for {what!r} (x{count})", self.out)
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    self.ended = True
+                self.out += data
+
+    def read_to_end(self):
+        deadline = time.monotonic() + LIMIT
+        while not self.ended:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                fail("the program did not end", self.out)
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    self.ended = True
+                self.out += data
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return status
+
+
+def check_start(out):
+    start = out[: out.index(LAST_LINE)]
+    if ALT_AS_ESC_ON not in start:
+        fail("Alt is not asked to send Esc at start", start)
+    if EIGHTH_BIT_ALT in out:
+        fail("the program asks for Alt as the eighth bit (?1034h)", out)
+    if APPLICATION_KEYPAD in out:
+        fail("the program puts the keypad in application mode", out)
+
+
+# A game in the menu, Ctrl+Z, continued, then Esc: the modes go back at the
+# stop and at the end, after the normal screen is back.
+run = Run()
+run.read_until(LAST_LINE)
+check_start(run.out)
+os.write(run.fd, b"\x1a")
+run.read_until(ALT_AS_ESC_OFF)
+stop = run.out[run.out.rindex(ALTERNATE_SCREEN_OFF) :]
+if ALT_AS_ESC_OFF not in stop:
+    fail("Alt as Esc is not put back when the program stops", run.out)
+# In a session of its own the stop may not happen at all; continued either way.
+os.kill(run.pid, signal.SIGCONT)
+run.read_until(ALT_AS_ESC_ON, 2)
+run.read_until(LAST_LINE, 2)
+os.write(run.fd, b"\x1b")
+status = run.read_to_end()
+if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+    fail(f"the program ended with {status:#x}, expected exit status 0", run.out)
+end = run.out[run.out.rindex(ALTERNATE_SCREEN_OFF) :]
+if ALT_AS_ESC_OFF not in end or ALT_AS_ESC_ON in end:
+    fail("Alt as Esc is not put back at the end", run.out)
+if run.out.count(ALT_AS_ESC_ON) != run.out.count(ALT_AS_ESC_OFF):
+    fail("Alt as Esc set and put back unequally often", run.out)
+
+# A fatal signal: the terminal is given back, Alt as Esc too.
+run = Run()
+run.read_until(LAST_LINE)
+check_start(run.out)
+os.kill(run.pid, signal.SIGUSR1)
+status = run.read_to_end()
+if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != signal.SIGUSR1:
+    fail(f"the program ended with {status:#x}, expected SIGUSR1", run.out)
+end = run.out[run.out.rindex(LAST_LINE) :]
+if ALTERNATE_SCREEN_OFF not in end or ALT_AS_ESC_OFF not in end:
+    fail("after SIGUSR1 the normal screen or Alt as Esc is not put back", run.out)
+print("ok: the bytes at start, on Ctrl+Z, at exit and after a fatal signal")
