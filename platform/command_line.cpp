@@ -153,7 +153,7 @@ std::string HelpText(Program program) {
   if (program == Program::Window) {
     text +=
         "  --scale N    open the window at N times 640 x 400 (a whole number, at most\n"
-        "               what fits the screen; without it, 640 x 400)\n"
+        "               what fits the screen; without it, the desktop's scale)\n"
         "  --fullscreen start fullscreen\n";
   }
   text +=
