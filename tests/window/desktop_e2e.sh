@@ -148,12 +148,16 @@ case "$case_name" in
     start_weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --width=800 --height=600
     output=$(weston_window)
     xdotool mousemove --window "$output" 798 598
+    # weston has the X keyboard before the program's window maps, so that
+    # it hands the keyboard on to the window as the window shows.
+    xdotool windowfocus --sync "$output"
     picture=640x400+80+100
     env -u DISPLAY --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
     app_pid=$!
     wait_screen "$(expected)" "$output" "$picture"
-    xdotool windowfocus --sync "$output"
-    xdotool key --delay 60 2 Return Down
+    xdotool key 2
+    wait_screen "$(expected 50)" "$output" "$picture"
+    xdotool key --delay 60 Return Down
     wait_screen "$(expected 50 $ENTER $DOWN)" "$output" "$picture"
     xdotool key alt+F4
     expect_exit 0
