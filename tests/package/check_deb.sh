@@ -4,7 +4,8 @@
 # changelog, the AppStream metadata (appstreamcli, with the desktop entry and
 # the icon at every size) and the web site are all there and right
 # (check_contents.py); a software centre's catalog composed from it carries
-# the package's own icons. Then it installs it (as root with dpkg; otherwise it is
+# the package's own icons; the packaged web version plays from disk and
+# served (the web e2e's cases, on the package's files). Then it installs it (as root with dpkg; otherwise it is
 # unpacked into a scratch folder) and checks that both installed executables
 # start and exit cleanly: the terminal version in tmux on Esc, the window
 # version under Xvfb on Esc, and without a display with its one-line message.
@@ -71,11 +72,23 @@ while read -r f; do
 done < <(find "$work/catalog" -path '*/icons/*' -name '*.png')
 [ "$cached" -gt 0 ] || fail "the composed catalog has no icon"
 echo "copyright, changelog, AppStream metadata, desktop entry and icons: right ($cached sizes in the catalog)"
-# The web site as the web build made it, whatever its files.
+# The web site as the web build made it, whatever its files, and the
+# one-file build beside it; as packaged, the one-file build plays from disk
+# in chromium and firefox-esr, and the site served from its folder plays.
 if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
-  diff -r "$build/web" "$contents/usr/share/zavro-othello/web" >&2 ||
-    fail "the package's web site differs from the build's ($build/web)"
-  echo "web site: $(ls "$contents/usr/share/zavro-othello/web" | tr '\n' ' ')"
+  site="$contents/usr/share/zavro-othello/web"
+  diff -r "$build/web" "$site" >&2 || fail "the package's web site differs from the build's ($build/web)"
+  cmp "$build/zavro-othello.html" "$contents/usr/share/zavro-othello/zavro-othello.html" ||
+    fail "the package's one-file web build differs from the build's"
+  echo "web site: $(ls "$site" | tr '\n' ' ')and zavro-othello.html beside it"
+  tools="$build/tests/window"
+  for args in "from_disk" "--firefox from_disk" "menu_toggles"; do
+    # shellcheck disable=SC2086  # the words of args are e2e.py's arguments
+    /usr/bin/python3 "$source/tests/web/e2e.py" $args "$site" "$tools/zavro-window-expect" \
+      "$tools/zavro-window-check" "$tools/zavro-window-plausible" >&2 ||
+      fail "the packaged web version does not play ($args)"
+  done
+  echo "packaged web version: plays from disk in chromium and firefox-esr, and served"
 fi
 
 if [ "$(id -u)" -eq 0 ] && [ -z "$(dpkg-query -W -f='${Status}' zavro-othello 2>/dev/null | grep 'ok installed')" ]; then
