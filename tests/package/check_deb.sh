@@ -80,7 +80,7 @@ if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
   diff -r "$build/web" "$site" >&2 || fail "the package's web site differs from the build's ($build/web)"
   cmp "$build/zavro-othello.html" "$contents/usr/share/zavro-othello/zavro-othello.html" ||
     fail "the package's one-file web build differs from the build's"
-  echo "web site: $(ls "$site" | tr '\n' ' ')and zavro-othello.html beside it"
+  echo "web site: $(cd "$site" && echo *), and zavro-othello.html beside it"
   tools="$build/tests/window"
   for args in "from_disk" "--firefox from_disk" "menu_toggles"; do
     # shellcheck disable=SC2086  # the words of args are e2e.py's arguments
