@@ -17,14 +17,17 @@ set -euo pipefail
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=scripts/servers.sh
+. "$source/scripts/servers.sh"
 work=$(mktemp -d)
-sock="zavro-deb-$$"
-xvfb_pid=
+sock="$work/tmux.sock"
+app_pid=
 installed=
 cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$installed" ] && dpkg -r zavro-othello >/dev/null 2>&1 || true
+  stop_tmux "$sock"
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  stop_xvfb
+  if [ -n "$installed" ]; then dpkg -r zavro-othello >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -100,20 +103,21 @@ else
 fi
 
 # The terminal version: starts, shows its menu, ends with status 0 on Esc.
+# The bounds are for a loaded machine: a poll ends as soon as it sees.
 term="$root/usr/games/zavro-othello-term"
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-  "TERM=tmux-256color $term; echo EXIT=\$?; sleep 30"
-# Waits up to 5 s for the pane to show text matching the pattern.
+start_tmux "$sock" 80x25 "TERM=tmux-256color $term; echo EXIT=\$?; sleep 600"
+# Waits up to 60 s for the pane to show text matching the pattern.
 pane_shows() {
-  for _ in $(seq 100); do
-    tmux -L "$sock" capture-pane -p | grep -q "$1" && return 0
-    sleep 0.05
+  for _ in $(seq 600); do
+    tmux_on "$sock" capture-pane -p -t zt | grep -q "$1" && return 0
+    sleep 0.1
   done
   return 1
 }
 pane_shows 'ESC \.\.\.\.\.\.\.\.\. Quit' || fail "the installed terminal version did not show its menu"
-tmux -L "$sock" send-keys Escape
+tmux_on "$sock" send-keys -t zt Escape
 pane_shows 'EXIT=0' || fail "the installed terminal version did not end with status 0 on Esc"
+stop_tmux "$sock"
 echo "installed zavro-othello-term: menu shown, Esc gives status 0"
 
 # The window version: without a display it says so and exits 1.
@@ -124,24 +128,19 @@ msg=$(env -u DISPLAY -u WAYLAND_DISPLAY "$win" 2>&1 >/dev/null) || status=$?
 case "$msg" in *zavro-othello-term*) ;; *) fail "no-display message does not name zavro-othello-term: $msg" ;; esac
 
 # Under Xvfb it opens its window and ends with status 0 on Esc.
-
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+start_xvfb "$work" || fail "Xvfb did not start"
 "$win" &
-pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' 2>/dev/null | head -n1) || true
-[ -n "$wid" ] || { kill "$pid" 2>/dev/null; fail "the installed window version opened no window"; }
+app_pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' 2>/dev/null | head -n1) || true
+[ -n "$wid" ] || fail "the installed window version opened no window"
 xdotool mousemove --window "$wid" 10 10
-timeout 5 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
+timeout 60 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
 xdotool key Escape
+for _ in $(seq 600); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the installed window version did not end on Esc"
 status=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the installed window version did not end on Esc"; }
-wait "$pid" || status=$?
+wait "$app_pid" || status=$?
+app_pid=
 [ "$status" -eq 0 ] || fail "the installed window version ended with status $status on Esc"
 echo "installed zavro-othello: window opened, Esc gives status 0"
 echo "package check passed"
