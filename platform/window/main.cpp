@@ -25,7 +25,14 @@ int main(int argc, char** argv) {
     }
     return error.Status();
   }
-  int status = RunProgram(*frontEnd);
+  int status = 0;
+  try {
+    status = RunProgram(*frontEnd);
+  } catch (const window::ScaleDoesNotFit& tooLarge) {
+    frontEnd.reset();
+    std::fprintf(stderr, "zavro-othello: %s\n", tooLarge.what());
+    return 2;
+  }
   frontEnd.reset();  // the window closes before the program ends
   return status;
 }

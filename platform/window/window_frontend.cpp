@@ -184,9 +184,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   // window's pixels itself (SDL_WINDOW_ALLOW_HIGHDPI).
   Frame frame;
   int desktopScale = 1;
+  bool desktopFrameKnown = false;
   if (driver == "x11") {
     X11Desktop desktop = ReadX11Desktop(options.scale, std::getenv("GDK_SCALE"));
     desktopScale = desktop.scale;
+    desktopFrameKnown = desktop.frame.has_value();
     frame = desktop.frame.value_or(Frame{});
   }
   SDL_Rect usable{};
@@ -225,7 +227,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     }
   }
   for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
-  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(w, std::move(image), driver != "x11"));
+  std::unique_ptr<WindowFrontEnd> frontEnd(
+      new WindowFrontEnd(w, std::move(image), driver != "x11"));
+  if (driver == "x11" && !desktopFrameKnown && scale > 1 && !options.fullscreen)
+    frontEnd->sizeCheck_ = SizeCheck{options.scale, desktopScale, scale, usable.w, usable.h};
+  return frontEnd;
 }
 
 WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image,
@@ -327,6 +333,7 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen,
       SDL_ShowWindow(window_);
     }
     shown_ = true;
+    CheckSizeWithFrame();
     DrawAll();
     return;
   }
@@ -342,6 +349,26 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen,
     areas.assign(1, SDL_Rect{0, 0, kit::kPictureWidth, kit::kPictureHeight});
   }
   DrawAreas(areas);
+}
+
+// A window manager that framed the window without saying beforehand how
+// (fluxbox): the window at the desktop's scale shrinks to what fits with
+// the frame; --scale N that does not fit ends the program.
+// The manager may set the frame a moment after the window shows: until it
+// has, every window event looks again.
+void WindowFrontEnd::CheckSizeWithFrame() {
+  if (!sizeCheck_ || !shown_) return;
+  std::optional<Frame> frame = ShownFrame(window_);
+  if (!frame) return;
+  SizeCheck check = *sizeCheck_;
+  sizeCheck_.reset();
+  ScaleChoice choice =
+      ChooseScale(check.requested, check.desktop, check.usableWidth, check.usableHeight, *frame);
+  if (!choice.error.empty()) throw ScaleDoesNotFit(choice.error);
+  if (choice.scale < check.scale) {
+    SDL_SetWindowSize(window_, choice.scale * kit::kPictureWidth,
+                      choice.scale * kit::kPictureHeight);
+  }
 }
 
 void WindowFrontEnd::ToggleFullscreen() {
@@ -362,6 +389,7 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
   switch (e.type) {
     case SDL_QUIT: input_.push_back({true, 0}); break;
     case SDL_WINDOWEVENT:
+      CheckSizeWithFrame();
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: input_.push_back({true, 0}); break;
         case SDL_WINDOWEVENT_EXPOSED:

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ class X11Image;
 
 // Why the window could not open: the line to print after the program's
 // name, and the exit status.
+// --scale N turned out too large once the window manager framed the window
+// (one that gives no estimate of its frame beforehand). The message is for
+// the user; the exit status is 2, as for any --scale that does not fit.
+struct ScaleDoesNotFit : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct OpenError {
   enum class Kind { NoDisplay, CannotDraw, ScaleTooLarge };
   Kind kind = Kind::NoDisplay;
@@ -80,7 +88,15 @@ class WindowFrontEnd final : public platform::FrontEnd {
   // Takes every event already queued; true when something went to the sink.
   bool Drain(platform::InputSink& sink);
 
+  // Where the frame was not known before the window showed, what to check
+  // once it is (X11).
+  struct SizeCheck {
+    int requested = 0, desktop = 1, scale = 1, usableWidth = 0, usableHeight = 0;
+  };
+  void CheckSizeWithFrame();
+
   SDL_Window* window_;
+  std::optional<SizeCheck> sizeCheck_;
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
   bool throughRenderer_;             // SDL's surface is a renderer's texture (Wayland)
   bool shown_ = false;

@@ -1,5 +1,6 @@
 #include "platform/window/x11_desktop.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -91,6 +92,14 @@ std::optional<Frame> AskFrame(Display* d) {
 }
 
 }  // namespace
+
+std::optional<Frame> ShownFrame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  Display* d = info.info.x11.display;
+  return ReadFrame(d, info.info.x11.window, XInternAtom(d, "_NET_FRAME_EXTENTS", False));
+}
 
 X11Desktop ReadX11Desktop(int requestedScale, const char* gdkScale) {
   X11Desktop desktop;

@@ -2,6 +2,8 @@
 // and the frame its window manager will put around it.
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 
 #include "platform/window/desktop_scale.h"
@@ -19,5 +21,9 @@ struct X11Desktop {
 // window gets (_NET_REQUEST_FRAME_EXTENTS) and waits up to half a second
 // for the answer.
 X11Desktop ReadX11Desktop(int requestedScale, const char* gdkScale);
+
+// The frame around a window that is shown, as its window manager says
+// (_NET_FRAME_EXTENTS), for managers that give no estimate beforehand.
+std::optional<Frame> ShownFrame(SDL_Window* window);
 
 }  // namespace window
