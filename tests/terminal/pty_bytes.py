@@ -48,38 +48,33 @@ class Run:
         self.out = b""
         self.ended = False
 
+    def read_some(self, deadline, what):
+        """Reads what has come by the deadline; fails past it."""
+        left = deadline - time.monotonic()
+        if left <= 0:
+            fail(f"waited for {what}", self.out)
+        ready, _, _ = select.select([self.fd], [], [], left)
+        if not ready:
+            return
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the program has closed the terminal
+            data = b""
+        self.ended = not data
+        self.out += data
+
     def read_until(self, what, count=1):
         """Reads until `what` has appeared `count` times in all output."""
         deadline = time.monotonic() + LIMIT
         while self.out.count(what) < count:
-            left = deadline - time.monotonic()
-            if left <= 0 or self.ended:
-                fail(f"waited for {what!r} (x{count})", self.out)
-            ready, _, _ = select.select([self.fd], [], [], left)
-            if ready:
-                try:
-                    data = os.read(self.fd, 65536)
-                except OSError:
-                    data = b""
-                if not data:
-                    self.ended = True
-                self.out += data
+            if self.ended:
+                fail(f"the program ended before {what!r} (x{count})", self.out)
+            self.read_some(deadline, f"{what!r} (x{count})")
 
     def read_to_end(self):
         deadline = time.monotonic() + LIMIT
         while not self.ended:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                fail("the program did not end", self.out)
-            ready, _, _ = select.select([self.fd], [], [], left)
-            if ready:
-                try:
-                    data = os.read(self.fd, 65536)
-                except OSError:
-                    data = b""
-                if not data:
-                    self.ended = True
-                self.out += data
+            self.read_some(deadline, "the program to end")
         _, status = os.waitpid(self.pid, 0)
         os.close(self.fd)
         return status

@@ -135,6 +135,19 @@ window_size() {
   xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
+# opens_at SIZE WHAT COMMAND...: COMMAND (the program, with what it is
+# given) opens its window at SIZE; a close signal then ends it with status 0.
+opens_at() {
+  local want=$1 what=$2 size
+  shift 2
+  "$@" 2>"$work/stderr" &
+  app_pid=$!
+  size=$(window_size)
+  [ "$size" = "$want" ] || fail "$what: the window is $size, expected $want"
+  kill -TERM "$app_pid"
+  expect_exit 0
+}
+
 # The codes of the keys, as the scripted front end takes them.
 ENTER=13 DOWN=20480
 
@@ -211,18 +224,8 @@ case "$case_name" in
     wait_screen "$(expected)" "$(xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)"
     kill -TERM "$app_pid"
     expect_exit 0
-    for asked in GDK_SCALE=1 --scale=1; do
-      if [ "$asked" = GDK_SCALE=1 ]; then
-        GDK_SCALE=1 "$exe" 2>"$work/stderr" &
-      else
-        "$exe" --scale 1 2>"$work/stderr" &
-      fi
-      app_pid=$!
-      size=$(window_size)
-      [ "$size" = 640x400 ] || fail "$asked: the window is $size, expected 640x400"
-      kill -TERM "$app_pid"
-      expect_exit 0
-    done
+    opens_at 640x400 "GDK_SCALE=1" env GDK_SCALE=1 "$exe"
+    opens_at 640x400 "--scale 1" "$exe" --scale 1
     ;;
 
   scale_counts_the_frame)
@@ -237,20 +240,10 @@ case "$case_name" in
     [ "$(cat "$work/stderr")" = "zavro-othello: --scale 2 does not fit the screen's usable area of 1280 x 1024 with the window's frame; the largest scale that fits is 1" ] ||
       fail "--scale 2 with a frame said: $(cat "$work/stderr")"
     xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192\n'
-    "$exe" 2>"$work/stderr" &
-    app_pid=$!
-    size=$(window_size)
-    [ "$size" = 640x400 ] || fail "Xft.dpi 192 with a frame: the window is $size, expected 640x400"
-    kill -TERM "$app_pid"
-    expect_exit 0
+    opens_at 640x400 "Xft.dpi 192 with a frame" "$exe"
     kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
     wm_pid=""
-    "$exe" --scale 2 2>"$work/stderr" &
-    app_pid=$!
-    size=$(window_size)
-    [ "$size" = 1280x800 ] || fail "--scale 2 without a frame: the window is $size"
-    kill -TERM "$app_pid"
-    expect_exit 0
+    opens_at 1280x800 "--scale 2 without a frame" "$exe" --scale 2
     ;;
 
   *)
