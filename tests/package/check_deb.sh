@@ -23,11 +23,15 @@ work=$(mktemp -d)
 sock="$work/tmux.sock"
 app_pid=
 installed=
+# apt waits for dpkg's lock where another install holds it.
+apt=(apt-get -y -q --no-install-recommends -o DPkg::Lock::Timeout=300)
 cleanup() {
   stop_tmux "$sock"
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   stop_xvfb
-  if [ -n "$installed" ]; then dpkg -r zavro-othello >/dev/null 2>&1 || true; fi
+  if [ -n "$installed" ]; then
+    "${apt[@]}" remove zavro-othello >/dev/null 2>&1 || echo "could not remove zavro-othello" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -94,11 +98,19 @@ if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
   echo "packaged web version: plays from disk in chromium and firefox-esr, and served"
 fi
 
-if [ "$(id -u)" -eq 0 ] && [ -z "$(dpkg-query -W -f='${Status}' zavro-othello 2>/dev/null | grep 'ok installed')" ]; then
-  dpkg -i "$deb" >/dev/null || fail "dpkg could not install the package"
+# One run at a time on a machine installs it (flock on dpkg's folder, which
+# dpkg itself does not take); a run beside it, or a machine where it is
+# installed already, uses the unpacked files.
+exec 9</var/lib/dpkg
+if [ "$(id -u)" -eq 0 ] && flock -n 9 &&
+   ! dpkg-query -W -f='${Status}' zavro-othello 2>/dev/null | grep -q 'ok installed'; then
   installed=1
+  "${apt[@]}" install "$deb" >"$work/apt.log" 2>&1 ||
+    { tail -n 20 "$work/apt.log" >&2; fail "apt-get could not install the package"; }
+  echo "installed with apt-get"
   root=
 else
+  echo "not installed (not root, installed already, or another run installs it): the unpacked files run"
   root="$contents"
 fi
 
