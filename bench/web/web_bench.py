@@ -22,14 +22,17 @@ PROBE = """
 window.__bench = { key: -1, latencies: [] };
 window.addEventListener('keydown', e => { window.__bench.key = performance.now(); }, true);
 window.addEventListener('pointerdown', e => { window.__bench.key = performance.now(); }, true);
-const draw = CanvasRenderingContext2D.prototype.drawImage;
-CanvasRenderingContext2D.prototype.drawImage = function (...args) {
-  draw.apply(this, args);
-  if (window.__bench.key >= 0) {
-    window.__bench.latencies.push(performance.now() - window.__bench.key);
-    window.__bench.key = -1;
-  }
-};
+const proto = CanvasRenderingContext2D.prototype;
+for (const name of ['drawImage', 'putImageData']) {
+  const original = proto[name];
+  proto[name] = function (...args) {
+    original.apply(this, args);
+    if (this.canvas.id === 'screen' && window.__bench.key >= 0) {
+      window.__bench.latencies.push(performance.now() - window.__bench.key);
+      window.__bench.key = -1;
+    }
+  };
+}
 """
 
 

@@ -226,8 +226,15 @@ var ZavroPage = (function () {
   P.blit = function (heap, ptr, x, y, w, h) {
     var image = new ImageData(new Uint8ClampedArray(heap.buffer, ptr, kWidth * kHeight * 4),
                               kWidth, kHeight);
-    P.pictureCtx.putImageData(image, 0, 0, x, y, w, h);
-    P.show(x, y, w, h);
+    if (P.scale === 1) {
+      // At scale 1 the canvas is the picture: one copy, as a bare canvas
+      // takes; the picture off screen catches up when the scale changes.
+      P.ctx.putImageData(image, 0, 0, x, y, w, h);
+      P.pictureBehind = true;
+    } else {
+      P.pictureCtx.putImageData(image, 0, 0, x, y, w, h);
+      P.show(x, y, w, h);
+    }
     P.stats.blits++;
     if (P.stats.firstFullFrame < 0 && w === kWidth && h === kHeight) {
       P.stats.firstFullFrame = performance.now();
@@ -249,6 +256,10 @@ var ZavroPage = (function () {
     var withStrip = P.wantsStrip();
     var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip, P.coarse());
     if (p.scale !== P.scale) {
+      if (P.pictureBehind) {
+        P.pictureCtx.drawImage(P.canvas, 0, 0);
+        P.pictureBehind = false;
+      }
       // A new size clears the canvas and its settings: draw it all again.
       P.scale = p.scale;
       P.canvas.width = kWidth * p.scale;

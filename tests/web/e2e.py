@@ -262,14 +262,19 @@ def suspension_and_abort(run):
 # Each queued key handled and the program waiting again.
 SETTLED = "ZavroPage.queue.length === 0 && ZavroPage.wake !== null"
 
-# When the canvas's pixels changed, as the page's clock tells, and how many
-# of them were drawn.
+# When the screen's canvas changed, as the page's clock tells, and how many
+# pixels of the picture were drawn.
 DRAW_TIMES = """
 window.__draws = [];
-const draw = CanvasRenderingContext2D.prototype.drawImage;
-CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+const proto = CanvasRenderingContext2D.prototype;
+const draw = proto.drawImage, put = proto.putImageData;
+proto.drawImage = function (...args) {
   draw.apply(this, args);
-  window.__draws.push([performance.now(), args[7] * args[8]]);
+  if (this.canvas.id === 'screen') window.__draws.push([performance.now(), args[7] * args[8]]);
+};
+proto.putImageData = function (...args) {
+  put.apply(this, args);
+  if (this.canvas.id === 'screen') window.__draws.push([performance.now(), args[5] * args[6]]);
 };
 """
 
