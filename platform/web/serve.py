@@ -62,11 +62,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(body)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection it no longer needs (a reload,
+        # the tab closed) is no error of the site's.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def server(directory, port=0, headers=None):
     handler = type("SiteHandler", (Handler,), {"extra_headers": dict(headers or {})})
-    httpd = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", port), functools.partial(handler, directory=directory))
-    httpd.daemon_threads = True
+    httpd = Server(("127.0.0.1", port), functools.partial(handler, directory=directory))
     return httpd
 
 

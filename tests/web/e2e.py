@@ -193,6 +193,13 @@ def startup_screen(run):
         with open(os.path.join(run.site_dir, name or "index.html"), "rb") as f:
             if got != (kind, "gzip") or body != f.read():
                 raise Failure("%s is served as %s" % (name or "/", got))
+    # Small: under 80 KB gzip'd in all.
+    packed = 0
+    for name in os.listdir(run.site_dir):
+        with open(os.path.join(run.site_dir, name), "rb") as f:
+            packed += len(gzip.compress(f.read(), 9))
+    if packed >= 80 * 1024:
+        raise Failure("the site is %.1f KB gzip'd" % (packed / 1024))
     # The site is these files, and the page asks for nothing outside it.
     names = sorted(os.listdir(run.site_dir))
     if names != SITE_FILES:
@@ -700,6 +707,20 @@ def touch_play(run):
     run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
 
 
+def touch_whole_game(run):
+    """A whole game by taps alone, passes too (any key of the strip)."""
+    run.start(phone=(844, 390, 3), width=844, height=390)
+    keys = ["Enter"] + ["z" if k == "Z" else "1" if k == "x" else k for k in othello_moves()]
+    if "1" not in keys[1:]:
+        raise Failure("the reference game has no pass")
+    centres = {name: run.b.centre('#keys button[data-key="%s"]' % name) for name in STRIP_NAMES}
+    for name in keys:
+        x, y = centres[TAPS[name]]
+        run.b.touch("touchStart", x, y)
+        run.b.touch("touchEnd")
+    run.reads(codes_of(keys), timeout=60)
+
+
 def touch_on_desktop(run):
     """A desktop shows no key strip until its screen is touched; then mouse
     clicks on the keys work too, and the picture stays sharp."""
@@ -777,7 +798,8 @@ CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, compu
                                  end_and_restart, resize, idle_cpu, keys_stay_the_games,
                                  close_request, key_burst, from_disk, failures_visible,
                                  content_security_policy, offline_reload, touch_layout,
-                                 touch_play, touch_on_desktop, screen_reader, browser_chords)}
+                                 touch_play, touch_whole_game, touch_on_desktop, screen_reader,
+                                 browser_chords)}
 # The cases that run in firefox-esr too: what needs no DevTools protocol.
 FIREFOX_CASES = ["menu_toggles", "human_game", "suspension_and_abort", "end_and_restart",
                  "close_request", "from_disk", "browser_chords"]
