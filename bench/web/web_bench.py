@@ -118,7 +118,9 @@ def main():
             # Key to changed pixels: a player's label, toggled back and forth.
             print("web: key event to changed canvas pixels (toggle): "
                   + latencies(b, lambda: b.key("1")))
-
+        # CPU and memory in a browser of their own, as the bare page's are.
+        with browser.Browser() as b:
+            b.open(site.url)
             time.sleep(3)  # what the page does after start-up settles
             cpu, wakes, blits = idle(b, 10)
             figures["idle"] = cpu

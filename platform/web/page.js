@@ -284,9 +284,16 @@ var ZavroPage = (function () {
       t.setProperty("--button", p.strip.button + "px");
       t.setProperty("--gap", p.strip.gap + "px");
     }
-    // The line under the screen, inside the viewport.
-    var e = P.ended.style;
-    e.top = Math.max(0, Math.min(p.top + p.height, cssH - P.ended.offsetHeight)) + "px";
+    // The line under the screen, inside the viewport; with the strip below,
+    // above the screen, and beside it, over the screen's last row: never
+    // over the keys.
+    var e = P.ended.style, lineH = P.ended.offsetHeight;
+    var top = Math.min(p.top + p.height, cssH - lineH);
+    if (withStrip) top = p.strip.below ? p.top - lineH : p.top + p.height - lineH;
+    e.top = Math.max(0, top) + "px";
+    e.left = withStrip ? p.left + "px" : "0";
+    e.width = withStrip ? p.width + "px" : "auto";
+    e.right = withStrip ? "auto" : "0";
   };
 
   P.showEnded = function (shown) {

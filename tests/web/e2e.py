@@ -702,9 +702,19 @@ def touch_play(run):
                            "String(getSelection()), document.activeElement.id]")
     if state != [0, 0, 1, "", "screen"]:
         raise Failure("after taps: scroll, zoom, selection, focus %s" % state)
-    # And quitting: Esc, Esc from the menu... the game is left first.
+    # And quitting: the game abandoned, then Esc in the menu. The line that
+    # says so covers none of the keys, and a tap on Enter starts again.
     tap(["Escape", "r", "Escape"])
     run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    g = run.b.evaluate(GEOMETRY)
+    line = run.b.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
+                          "(document.getElementById('ended').getBoundingClientRect())")
+    for b in g["buttons"]:
+        if line[0] < b[2] and b[0] < line[2] and line[1] < b[3] and b[1] < line[3]:
+            raise Failure("the line %s covers a key at %s" % (line, b))
+    tap(["Enter"])
+    run.b.wait_until("document.getElementById('ended').hidden")
+    run.reads([])
 
 
 def touch_whole_game(run):
