@@ -1,5 +1,6 @@
 #include "platform/window/wayland_probe.h"
 
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -58,6 +59,13 @@ wl_output_listener OutputListener() {
 const wl_output_listener kOutput = OutputListener();
 
 }  // namespace
+
+bool WaylandConnectionLost(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+  return info.info.wl.display != nullptr && wl_display_get_error(info.info.wl.display) != 0;
+}
 
 WaylandDisplay ProbeWaylandDisplay() {
   WaylandDisplay result;

@@ -3,6 +3,8 @@
 // program asks first and says so instead.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 
 namespace window {
@@ -14,5 +16,9 @@ struct WaylandDisplay {
 
 // Connects to the display that WAYLAND_DISPLAY names (or the default one).
 WaylandDisplay ProbeWaylandDisplay();
+
+// Whether the window's Wayland connection has failed (the compositor ended):
+// SDL then reports a quit, which is no close request of the user's.
+bool WaylandConnectionLost(SDL_Window* window);
 
 }  // namespace window

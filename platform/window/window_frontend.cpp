@@ -387,7 +387,17 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
   // A press waits only for the text event straight after it.
   if (e.type != SDL_TEXTINPUT) keys_.Flush(input_);
   switch (e.type) {
-    case SDL_QUIT: input_.push_back({true, 0}); break;
+    case SDL_QUIT:
+      // As on X11 (x11_errors.h), a lost display ends the program at once
+      // with status 1.
+      if (throughRenderer_ && WaylandConnectionLost(window_)) {
+        static const char kMessage[] = "zavro-othello: the display closed\n";
+        ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        (void)written;
+        _exit(1);
+      }
+      input_.push_back({true, 0});
+      break;
     case SDL_WINDOWEVENT:
       CheckSizeWithFrame();
       switch (e.window.event) {

@@ -184,6 +184,29 @@ case "$case_name" in
     expect_exit 0
     ;;
 
+  wayland_display_closes)
+    # The compositor ends under the game: status 1 and the program's own
+    # line, as when an X display closes (a close request would be 0).
+    start_x 1024x768
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --width=800 --height=600
+    output=$(weston_window)
+    xdotool mousemove --window "$output" 798 598
+    env -u DISPLAY "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    wait_screen "$(expected)" "$output" 640x400+80+100
+    kill "$weston_pid" && wait "$weston_pid" 2>/dev/null
+    weston_pid=""
+    deadline=$((SECONDS + 15)) status=0
+    while kill -0 "$app_pid" 2>/dev/null; do
+      [ $SECONDS -lt $deadline ] || fail "the program did not end when its display did"
+      sleep 0.05
+    done
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 1 ] || fail "exit status $status when the display closed, expected 1"
+    grep -qx 'zavro-othello: the display closed' "$work/stderr" || fail "it said: $(cat "$work/stderr")"
+    ;;
+
   wayland_output_scale)
     # An output of scale 2: the compositor asks for twice the pixels, and
     # the picture is drawn at scale 2 in them, sharp.
