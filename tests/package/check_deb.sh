@@ -10,12 +10,14 @@
 # start and exit cleanly: the terminal version in tmux on Esc, the window
 # version under Xvfb on Esc, and without a display with its one-line message.
 #
-#   check_deb.sh BUILD_DIR
+#   check_deb.sh BUILD_DIR EXPECT CHECK PLAUSIBLE   (the tests' screen tools)
 set -euo pipefail
 # dpkg runs ldconfig and friends from the system folders, which a caller's
 # PATH may leave out.
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 build=$1
+# The screen tools of the tests, for the packaged web version's games.
+expect=$2 check=$3 plausible=$4
 source=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=scripts/servers.sh
 . "$source/scripts/servers.sh"
@@ -88,11 +90,9 @@ if grep -q '^ZAVRO_WEB:BOOL=ON$' "$build/CMakeCache.txt"; then
   cmp "$build/zavro-othello.html" "$contents/usr/share/zavro-othello/zavro-othello.html" ||
     fail "the package's one-file web build differs from the build's"
   echo "web site: $(cd "$site" && echo *), and zavro-othello.html beside it"
-  tools="$build/tests/window"
   for args in "from_disk" "--firefox from_disk" "menu_toggles"; do
     # shellcheck disable=SC2086  # the words of args are e2e.py's arguments
-    /usr/bin/python3 "$source/tests/web/e2e.py" $args "$site" "$tools/zavro-window-expect" \
-      "$tools/zavro-window-check" "$tools/zavro-window-plausible" >&2 ||
+    /usr/bin/python3 "$source/tests/web/e2e.py" $args "$site" "$expect" "$check" "$plausible" >&2 ||
       fail "the packaged web version does not play ($args)"
   done
   echo "packaged web version: plays from disk in chromium and firefox-esr, and served"
