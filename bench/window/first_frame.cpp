@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -60,9 +59,10 @@ int main(int argc, char** argv) {
           XRectInRegion(changed, box.x, box.y, static_cast<unsigned>(width),
                         static_cast<unsigned>(height)) != RectangleIn)
         continue;
-      timespec ts;
-      clock_gettime(CLOCK_REALTIME, &ts);
-      std::printf("%lld%09ld\n", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+      // Nanoseconds since the epoch, as `date +%s%N` prints them.
+      auto now = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("%lld\n", static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
       XDamageDestroy(d, damage);
       XCloseDisplay(d);
       return 0;

@@ -126,7 +126,7 @@ case_large_terminal() {
 # The bytes the program sends at start, on Ctrl+Z, at exit and after a
 # fatal signal on TERM=xterm-256color (pty_bytes.py).
 case_xterm_bytes() {
-  command -v python3 >/dev/null || { zt_log "SKIP: python3 is not installed"; exit 77; }
+  command -v python3 >/dev/null || zt_fail "python3 is not installed (see scripts/packages/test)"
   [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
   python3 "$here/pty_bytes.py" "$ZT_BIN" || zt_fail "the bytes sent are wrong"
 }

@@ -27,11 +27,12 @@ fail() {
   exit 1
 }
 
-# need COMMAND...: skip (77) when a tool of the case is not installed.
+# need COMMAND...: every tool of the case is installed (scripts/packages/test
+# lists them); a missing one fails the case, naming it.
 need() {
   local c
   for c in "$@"; do
-    command -v "$c" >/dev/null || { echo "SKIP: $c is not installed" >&2; exit 77; }
+    command -v "$c" >/dev/null || fail "$c is not installed (see scripts/packages/test)"
   done
 }
 
