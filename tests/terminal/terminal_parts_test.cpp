@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/keys.h"
