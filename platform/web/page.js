@@ -14,8 +14,6 @@ var ZavroPage = (function () {
   "use strict";
   var kWidth = 640, kHeight = 400, kRows = 25;
   var kMaxQueued = 4096;
-  // A held on-screen arrow repeats as a held key does.
-  var kRepeatDelay = 500, kRepeatEvery = 50;
   var P = {
     queue: [],
     wake: null, // resolves the program's wait, while it waits
@@ -33,6 +31,10 @@ var ZavroPage = (function () {
     // For tests and the bench: changes drawn, waits begun, timers set, and
     // when the first whole screen was drawn (performance.now()).
     stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1, announcements: 0 },
+    // A held on-screen arrow repeats as a held key does: after this long
+    // (ms), then this often.
+    repeatDelay: 500,
+    repeatEvery: 50,
   };
 
   // The flags of a queued event; page_bridge.h has the same values (the
@@ -364,7 +366,7 @@ var ZavroPage = (function () {
     };
     var again = function () {
       P.push(event(P.flags.down | P.flags.repeat));
-      repeat = setTimeout(again, kRepeatEvery);
+      repeat = setTimeout(again, P.repeatEvery);
     };
     b.addEventListener("pointerdown", function (e) {
       // No focus taken from the canvas, no text selected, no mouse events.
@@ -376,7 +378,7 @@ var ZavroPage = (function () {
       }
       b.classList.add("held");
       P.push(event(P.flags.down));
-      if (k.repeats) repeat = setTimeout(again, kRepeatDelay);
+      if (k.repeats) repeat = setTimeout(again, P.repeatDelay);
     });
     b.addEventListener("pointerup", release);
     b.addEventListener("pointercancel", release);

@@ -593,6 +593,9 @@ def offline_reload(run):
 
 # --- touch ---------------------------------------------------------------------
 
+# A tap is a tap however late the machine delivers its end: no held key's
+# repeat (the repeat is proved on its own, by a hold that waits for it).
+TAPS_ONLY = "ZavroPage.repeatDelay = 1e9"
 STRIP_NAMES = ["Up", "Left", "Down", "Right", "Z", "Enter", "Esc", "1", "2", "R"]
 TAPS = {"ArrowUp": "Up", "ArrowDown": "Down", "ArrowLeft": "Left", "ArrowRight": "Right",
         "z": "Z", "Enter": "Enter", "Escape": "Esc", "1": "1", "2": "2", "r": "R"}
@@ -655,6 +658,7 @@ def touch_play(run):
     moves, suspension, continuing, abandoning and quitting, by taps alone;
     a held arrow repeats; nothing scrolls, zooms or selects."""
     run.start(phone=(390, 844, 3), width=390, height=844)
+    run.b.evaluate(TAPS_ONLY)
     run.b.evaluate("window.__pushed = []; const push = ZavroPage.push; ZavroPage.push ="
                    " item => (window.__pushed.push(item), push(item));")
 
@@ -682,12 +686,13 @@ def touch_play(run):
     tap(["Enter"])
     keys.append("Enter")
     run.reads(codes_of(keys))
-    run.b.evaluate("window.__pushed = []")
+    run.b.evaluate("window.__pushed = []; ZavroPage.repeatDelay = 500")
     x, y = run.b.centre('#keys button[data-key="Right"]')
     run.b.touch("touchStart", x, y)
     run.b.wait_until("window.__pushed.filter(p => p.flags === 3).length >= 2")
     run.b.touch("touchEnd")
     run.b.wait_until("window.__pushed.length > 0 && window.__pushed.at(-1).flags === 0")
+    run.b.evaluate(TAPS_ONLY)
     pushed = run.b.evaluate("window.__pushed")
     repeats = [p for p in pushed if p["flags"] == 3]
     if pushed[0]["flags"] != 1 or not repeats or len(repeats) != len(pushed) - 2:
@@ -720,6 +725,7 @@ def touch_play(run):
 def touch_whole_game(run):
     """A whole game by taps alone, passes too (any key of the strip)."""
     run.start(phone=(844, 390, 3), width=844, height=390)
+    run.b.evaluate(TAPS_ONLY)
     keys = ["Enter"] + ["z" if k == "Z" else "1" if k == "x" else k for k in othello_moves()]
     if "1" not in keys[1:]:
         raise Failure("the reference game has no pass")

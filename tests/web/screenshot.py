@@ -31,6 +31,7 @@ def phone(out, site_url, expected, names):
     with browser.Browser(width=390, height=844) as b:
         b.phone(390, 844, 2)
         b.open(site_url)
+        b.evaluate("ZavroPage.repeatDelay = 1e9")  # taps, however slow the machine
         for name in names:
             b.tap('#keys button[data-key="%s"]' % STRIP[name])
         for _ in range(200):
