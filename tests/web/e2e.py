@@ -354,7 +354,7 @@ def resize(run):
     run.b.viewport(700, 450, 2)  # another device pixel ratio
     run.shows([])
     run.keys(["Enter"])
-    run.shows([13], phase="blink on")
+    run.shows([13])  # either phase of the cursor: a screenshot cannot pick one
     # A viewport smaller than the picture shows all of it, shrunk.
     run.b.viewport(480, 300, 1)
     run.b.wait_until("ZavroPage.canvas.style.width === '480px'")
