@@ -1,8 +1,9 @@
-// Reading UTF-8 text one code point at a time.
+// UTF-8: reading text one code point at a time, and writing code points.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -11,5 +12,8 @@ namespace kit {
 // it took; nothing for a stray byte or a sequence cut short or broken (i
 // then moves past the bytes that belonged to it).
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i);
+
+// Appends the UTF-8 bytes of the code point cp (at most U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace kit

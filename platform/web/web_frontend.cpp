@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kit/cp437.h"
+#include "platform/kit/utf8.h"
 #include "platform/kit/vga_font.h"
 #include "platform/web/page_bridge.h"
 
@@ -48,24 +49,6 @@ DomKey ToDomKey(const QueuedEvent& e) {
   return k;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 Clock::time_point WebFrontEnd::Now() {
@@ -82,7 +65,7 @@ void WebFrontEnd::ShowRowsAsText(const platform::TextScreen& screen,
     if (!touched[r]) continue;
     text.clear();
     for (const platform::Cell& cell : screen.cells[r])
-      AppendUtf8(text, kit::Cp437ToUnicode(cell.ch));
+      kit::AppendUtf8(text, kit::Cp437ToUnicode(cell.ch));
     // A cell that only the cursor changed leaves the text as it was.
     if (text == rowsShown_[r]) continue;
     rowsShown_[r] = text;

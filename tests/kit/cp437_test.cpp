@@ -88,6 +88,21 @@ TEST(Utf8, NextCodePointMovesPastWhatItRead) {
     size_t i = 0;
     EXPECT_EQ(NextCodePoint(c.text, i), c.cp) << c.text;
     EXPECT_EQ(i, c.next) << c.text;
+    if (!c.cp) continue;
+    std::string written;
+    AppendUtf8(written, *c.cp);
+    EXPECT_EQ(written, c.text);
+  }
+}
+
+TEST(Utf8, EveryGlyphWrittenReadsBackAsItself) {
+  for (int code = 0; code < 256; ++code) {
+    char32_t u = Cp437ToUnicode(static_cast<uint8_t>(code));
+    std::string text;
+    AppendUtf8(text, u);
+    size_t i = 0;
+    EXPECT_EQ(NextCodePoint(text, i), u) << "code " << code;
+    EXPECT_EQ(i, text.size()) << "code " << code;
   }
 }
 
