@@ -448,6 +448,11 @@ _WEBDRIVER_MODIFIERS = ((ALT, "\ue00a"), (CTRL, "\ue009"), (META, "\ue03d"),
                         (SHIFT_HELD, "\ue008"))
 
 
+# How long a starting firefox may take to answer, the new session included:
+# several starting at once on two busy cores take over a minute.
+FIREFOX_START = 150
+
+
 class Firefox:
     """One headless Debian firefox-esr with a fresh profile, driven over its
     own Marionette protocol on 127.0.0.1. Every connection it would make
@@ -497,14 +502,14 @@ class Firefox:
         self.buffer = b""
         try:
             port_file = os.path.join(self.profile, "MarionetteActivePort")
-            deadline = time.monotonic() + 60
+            deadline = time.monotonic() + FIREFOX_START
             while not os.path.exists(port_file) or not open(port_file).read().strip():
                 if self.proc.poll() is not None or time.monotonic() > deadline:
                     raise Failure("firefox did not start Marionette: " + self.stderr_tail())
                 time.sleep(0.05)
             import socket
             self.sock = socket.create_connection(
-                ("127.0.0.1", int(open(port_file).read().strip())), timeout=60)
+                ("127.0.0.1", int(open(port_file).read().strip())), timeout=FIREFOX_START)
             self._receive()  # the server's greeting
             self.call("WebDriver:NewSession", capabilities={})
             self.call("WebDriver:SetWindowRect", width=width, height=height)
