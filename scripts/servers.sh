@@ -4,9 +4,10 @@
 #
 #   start_xvfb DIR [SCREEN [DEPTH]]   an Xvfb of its own (default 1024x768,
 #                                     depth 24) on a display number it picks
-#                                     itself; exports DISPLAY (and unsets
-#                                     WAYLAND_DISPLAY and SDL_VIDEODRIVER, so
-#                                     that programs use it), sets xvfb_pid;
+#                                     itself, without autorepeat; exports
+#                                     DISPLAY (and unsets WAYLAND_DISPLAY and
+#                                     SDL_VIDEODRIVER, so that programs use
+#                                     it), sets xvfb_pid;
 #                                     its log is DIR/xvfb.log. Returns 1,
 #                                     showing the log, if it does not start.
 #   stop_xvfb                         ends it (nothing if none is running)
@@ -23,12 +24,14 @@ xvfb_pid=""
 start_xvfb() {
   local dir=$1 screen=${2:-1024x768} depth=${3:-24} number=""
   # -noreset: by default the server resets when its last client goes, and
-  # refuses the connections that come meanwhile. -displayfd: it writes its
-  # number once it takes connections, into a pipe that a server that fails
-  # closes, so the read below ends either way.
+  # refuses the connections that come meanwhile. -r: no autorepeat, so a key
+  # whose release comes late (a typing tool held up on a busy machine) is
+  # still one key, not a press repeated. -displayfd: it writes its number
+  # once it takes connections, into a pipe that a server that fails closes,
+  # so the read below ends either way.
   rm -f "$dir/xvfb.display"
   mkfifo "$dir/xvfb.display" || return 1
-  Xvfb -displayfd 3 -screen 0 "${screen}x$depth" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${screen}x$depth" -nolisten tcp -noreset -r \
     3>"$dir/xvfb.display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   read -r -t 120 number <"$dir/xvfb.display" || true

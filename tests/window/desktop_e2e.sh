@@ -8,6 +8,9 @@
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/servers.sh
+. "$here/../../scripts/servers.sh"
 work=$(mktemp -d)
 xvfb_pid="" weston_pid="" wm_pid="" app_pid=""
 cleanup() {
@@ -39,18 +42,8 @@ need() {
 # start_x SIZE: an X server of our own on a display number it picks itself.
 start_x() {
   need Xvfb xdotool xwininfo xprop import
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    if grep -q '^[0-9]' "$work/display" 2>/dev/null; then
-      DISPLAY=":$(head -1 "$work/display")"
-      export DISPLAY
-      unset WAYLAND_DISPLAY SDL_VIDEODRIVER GDK_SCALE
-      return
-    fi
-    sleep 0.05
-  done
-  fail "Xvfb did not start"
+  start_xvfb "$work" "$1" || fail "Xvfb did not start"
+  unset GDK_SCALE
 }
 
 # start_weston ARGS...: a weston on the X server (or headless), its socket
@@ -59,7 +52,11 @@ start_weston() {
   need weston
   export XDG_RUNTIME_DIR=$work/xdg
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --socket=zavro-test --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
+  # On Wayland the program repeats a held key itself, after the compositor's
+  # delay: set out of reach, so that a key whose release comes late on a busy
+  # machine is still one key.
+  printf '[keyboard]\nrepeat-delay=3600000\n' >"$work/weston.ini"
+  weston --config="$work/weston.ini" --socket=zavro-test --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
   weston_pid=$!
   for _ in $(seq 400); do
     [ -S "$XDG_RUNTIME_DIR/zavro-test" ] && grep -q 'launching\|Output .* enabled\|listening' "$work/weston.log" &&

@@ -609,6 +609,11 @@ case "$case_name" in
       [ "$(seen board)" != "$before" ] || [[ "$(seen status2)" == *Win!* || "$(seen status2)" == *Draw* ]]
     }
     wait_plausible "the game going on" going_on
+    # Two computers change the board every second, faster than two
+    # screenshots come on a busy machine; at the game's end it stands still
+    # and is checked whole (the game takes about a minute).
+    game_over() { [[ "$(seen status2)" == *Win!* || "$(seen status2)" == *Draw* ]]; }
+    bound=180 wait_plausible "the game's end" game_over
     settled_and_consistent
     echo "after the resizes: $(tr '\n' ' ' <"$work/plausible.out")"
     close
