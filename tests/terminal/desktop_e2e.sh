@@ -70,7 +70,9 @@ case_split_esc_game() {
   zt_match_row 12 '║ Game Suspended ║$' || zt_fail "a split Up left the suspension menu"
   split_esc 0.3 '[A'
   zt_expect_status 0
-  zt_expect_restored
+  # The Esc alone ended the program; on a busy machine the rest may come
+  # after it has gone, and the shell's terminal echoes it.
+  zt_expect_restored '\[A|'
 }
 
 zp_cursor_is() { [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$(($2 - 1)),$(($1 - 1))" ]; }

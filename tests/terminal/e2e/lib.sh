@@ -262,14 +262,18 @@ zt_expect_status() {
 # After the program: the normal screen, the cursor shown, the keypad back in
 # normal mode, default colours for what the shell prints, the title as the
 # shell had it, and the terminal modes exactly as before.
+#   zt_expect_restored [TYPED]   TYPED: a pattern of what a case typed when the
+#                                program may have ended already, which the
+#                                terminal then echoes before the EXIT line
 zt_expect_restored() {
-  zt_wait_text '^EXIT=' "the shell's EXIT line"
+  local exit_line="^(${1:-})EXIT="
+  zt_wait_text "$exit_line" "the shell's EXIT line"
   local flag
   for flag in alternate_on:0 cursor_flag:1 keypad_flag:0 keypad_cursor_flag:0 insert_flag:0; do
     [ "$(zt_flag "${flag%:*}")" = "${flag#*:}" ] ||
       zt_fail "#{${flag%:*}} is $(zt_flag "${flag%:*}") after the program, expected ${flag#*:}"
   done
-  zt_styled | grep -q $'^EXIT=' || zt_fail "the EXIT line is not in the default colours"
+  zt_styled | grep -Eq -- "$exit_line" || zt_fail "the EXIT line is not in the default colours"
   [ "$(zt_flag pane_title)" = "$ZT_SHELL_TITLE" ] ||
     zt_fail "the title is '$(zt_flag pane_title)' after the program, expected '$ZT_SHELL_TITLE'"
   cmp -s "$ZT_DIR/stty.before" "$ZT_DIR/stty.after" ||
