@@ -62,6 +62,20 @@ need_packages() {
   fi
 }
 
+# build_jobs: how many jobs a build and ctest run: the caller's
+# CMAKE_BUILD_PARALLEL_LEVEL, else parallel=N of DEB_BUILD_OPTIONS, else one
+# a processor.
+build_jobs() {
+  local jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-} option
+  if [ -z "$jobs" ]; then
+    for option in ${DEB_BUILD_OPTIONS:-}; do
+      case $option in parallel=*) jobs=${option#parallel=} ;; esac
+    done
+  fi
+  [[ $jobs =~ ^[1-9][0-9]*$ ]] || jobs=$(nproc)
+  echo "$jobs"
+}
+
 # build_in DIR LOG CMAKE-ARGS... [-- TARGET...]: configures DIR and builds it
 # (only the targets given, if any), with the output in DIR/LOG; on failure
 # shows the first errors with what led to them, then the log's end, and
@@ -77,7 +91,7 @@ build_in() {
   targets=("$@")
   mkdir -p "$dir"
   if ! { cmake -S "$zavro_root" -B "$dir" "${configure[@]}" &&
-         cmake --build "$dir" -j"$(nproc)" ${targets[@]:+--target "${targets[@]}"}; } >"$log" 2>&1; then
+         cmake --build "$dir" -j"$(build_jobs)" ${targets[@]:+--target "${targets[@]}"}; } >"$log" 2>&1; then
     show_build_errors "$log"
     echo "The build failed; the whole log is in $log" >&2
     exit 1
