@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "platform/frontend.h"
-#include "platform/kit/psf_font.h"
+#include "platform/kit/vga_font.h"
 
 namespace kit {
 

@@ -1,13 +1,9 @@
 # The web version, built from the native build: the same sources compiled
 # with em++ in a build folder of their own (web-build/), with the font and
-# the icon that the window version has, into the static site web/
+# the icon that tools/ make, into the static site web/
 # (index.html, its .js and .wasm, style sheet, manifest, icons and service
 # worker) and the one-file build zavro-othello.html beside it, to open from
 # disk.
-if(NOT TARGET zavro-font-source)
-  message(FATAL_ERROR "ZAVRO_WEB: the web version takes its font from the window version's build; "
-          "configure with ZAVRO_WINDOW=ON.")
-endif()
 find_program(ZAVRO_EMXX em++)
 find_file(ZAVRO_EMSCRIPTEN_TOOLCHAIN Emscripten.cmake
           PATHS /usr/share/emscripten/cmake/Modules/Platform
@@ -47,5 +43,4 @@ ExternalProject_Add(zavro-web
   BUILD_ALWAYS TRUE
   USES_TERMINAL_BUILD FALSE
   DEPENDS zavro-font-source)
-# The icon is made further on, with the window version's other files.
 add_dependencies(zavro-web zavro-icon)

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/kit/psf_font.h"
 #include "platform/kit/vga_font.h"
 #include "tests/window/ppm_image.h"
 #include "tests/window/screen_dump.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace tools {
 
 // The whole (decompressed) contents of the file at path. On failure returns
 // false and says why in error.
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-}  // namespace kit
+}  // namespace tools

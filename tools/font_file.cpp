@@ -1,4 +1,4 @@
-#include "platform/kit/font_file.h"
+#include "tools/font_file.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace kit {
+namespace tools {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool ReadFontFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
   return true;
 }
 
-}  // namespace kit
+}  // namespace tools

@@ -4,25 +4,18 @@
 // the leftmost pixel in the top bit, and, when the mode says so, a table that
 // lists the Unicode code points each glyph shows.
 //
-// The window version takes its 8 x 16 code page 437 font from such a file at
-// build time; the build embeds what this reader returns.
+// The build takes the 8 x 16 code page 437 font of the window and web
+// versions from such a file and embeds what this reader returns.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace kit {
+#include "platform/kit/vga_font.h"
 
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
-constexpr int kGlyphCount = 256;
-constexpr int kGlyphBytes = kGlyphCount * kGlyphHeight;  // 4096
-
-// Glyph g's pixel row y is glyphs[g * 16 + y]; bit 7 is the leftmost pixel.
-using GlyphBits = std::array<uint8_t, kGlyphBytes>;
+namespace tools {
 
 // One entry of a font's Unicode table: the glyph that shows code point cp.
 struct UnicodeGlyph {
@@ -32,7 +25,7 @@ struct UnicodeGlyph {
 };
 
 struct PsfFont {
-  GlyphBits glyphs{};
+  kit::GlyphBits glyphs{};
   // Sorted by code point, one entry per code point (the first glyph that
   // lists it wins). Empty when the file has no table. Sequences of several
   // code points for one glyph are left out.
@@ -49,4 +42,4 @@ struct PsfResult {
 // uncompressed file contents.
 PsfResult ReadPsf1(std::span<const uint8_t> data);
 
-}  // namespace kit
+}  // namespace tools

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/kit/font_file.h"
-#include "platform/kit/psf_font.h"
+#include "tools/font_file.h"
+#include "tools/psf_font.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
   std::string path = argv[1];
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!kit::ReadFontFile(path, bytes, error)) {
+  if (!tools::ReadFontFile(path, bytes, error)) {
     std::fprintf(stderr, "font %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
-  kit::PsfResult psf = kit::ReadPsf1(bytes);
+  tools::PsfResult psf = tools::ReadPsf1(bytes);
   if (!psf.ok) {
     std::fprintf(stderr, "font %s: %s\n", path.c_str(), psf.error.c_str());
     return 1;

@@ -1,4 +1,4 @@
-#include "platform/kit/psf_font.h"
+#include "tools/psf_font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/kit/cp437.h"
-#include "platform/kit/font_file.h"
 #include "platform/kit/vga_font.h"
+#include "tools/font_file.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void Put16(Bytes& b, uint16_t v) {
 }
 
 TEST(PsfReader, ReadsASyntheticFont) {
-  kit::PsfResult r = kit::ReadPsf1(Synthetic());
+  tools::PsfResult r = tools::ReadPsf1(Synthetic());
   ASSERT_TRUE(r.ok) << r.error;
   for (int g : {0, 1, 65, 255}) {
     for (int y : {0, 7, 15}) EXPECT_EQ(r.font.glyphs[g * 16 + y], g ^ y) << g << " " << y;
@@ -54,7 +54,7 @@ TEST(PsfReader, ReadsTheUnicodeTable) {
     }
     Put16(b, 0xFFFF);
   }
-  kit::PsfResult r = kit::ReadPsf1(b);
+  tools::PsfResult r = tools::ReadPsf1(b);
   ASSERT_TRUE(r.ok) << r.error;
   const auto& u = r.font.unicode;
   ASSERT_TRUE(std::is_sorted(u.begin(), u.end(), [](auto& x, auto& y) { return x.cp < y.cp; }));
@@ -95,7 +95,7 @@ TEST(PsfReader, RejectsBrokenFonts) {
       {"Unicode table cut short", truncatedTable, "Unicode table ends early"},
   };
   for (const BadCase& c : cases) {
-    kit::PsfResult r = kit::ReadPsf1(c.data);
+    tools::PsfResult r = tools::ReadPsf1(c.data);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
   }
@@ -105,15 +105,15 @@ TEST(PsfReader, RejectsBrokenFonts) {
 TEST(PsfReader, TheRealFontIsTheEmbeddedOne) {
   Bytes bytes;
   std::string error;
-  ASSERT_TRUE(kit::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
-  kit::PsfResult r = kit::ReadPsf1(bytes);
+  ASSERT_TRUE(tools::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
+  tools::PsfResult r = tools::ReadPsf1(bytes);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.font.glyphs, kit::kVgaGlyphs);
   // Its own table agrees with the code page 437 table of the kit.
   for (int code = 1; code < 256; ++code) {
     char32_t cp = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
     auto it = std::find_if(r.font.unicode.begin(), r.font.unicode.end(),
-                           [&](const kit::UnicodeGlyph& u) { return u.cp == cp; });
+                           [&](const tools::UnicodeGlyph& u) { return u.cp == cp; });
     ASSERT_NE(it, r.font.unicode.end()) << "code " << code;
     EXPECT_EQ(it->glyph, code) << "code " << code;
   }
@@ -138,18 +138,18 @@ TEST(VgaFont, GlyphsAreCodePage437) {
 TEST(FontFile, ReadsPlainAndGzippedFilesAndSaysWhatFails) {
   Bytes bytes;
   std::string error;
-  EXPECT_FALSE(kit::ReadFontFile("/nonexistent/font.psf.gz", bytes, error));
+  EXPECT_FALSE(tools::ReadFontFile("/nonexistent/font.psf.gz", bytes, error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 
   std::string plain = ::testing::TempDir() + "zavro_plain_font.psf";
   Bytes font = Synthetic();
   std::ofstream(plain, std::ios::binary)
       .write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
-  ASSERT_TRUE(kit::ReadFontFile(plain, bytes, error)) << error;
+  ASSERT_TRUE(tools::ReadFontFile(plain, bytes, error)) << error;
   EXPECT_EQ(bytes, font);
   std::remove(plain.c_str());
 
-  ASSERT_TRUE(kit::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
+  ASSERT_TRUE(tools::ReadFontFile(ZAVRO_FONT_PATH, bytes, error)) << error;
   EXPECT_EQ(bytes.size(), 4u + 4096u + 1050u);  // gunzipped: header, glyphs, Unicode table
 }
 

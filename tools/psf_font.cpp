@@ -1,9 +1,13 @@
-#include "platform/kit/psf_font.h"
+#include "tools/psf_font.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace kit {
+namespace tools {
+
+using kit::kGlyphBytes;
+using kit::kGlyphCount;
+using kit::kGlyphHeight;
 
 namespace {
 
@@ -79,4 +83,4 @@ PsfResult ReadPsf1(std::span<const uint8_t> data) {
   return result;
 }
 
-}  // namespace kit
+}  // namespace tools
