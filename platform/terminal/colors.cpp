@@ -40,6 +40,4 @@ CursesColor MapColor(int paletteIndex, ColorMode mode) {
   return {};
 }
 
-int ToCursesLevel(uint8_t channel) { return (channel * 1000 + 127) / 255; }
-
 }  // namespace platform::terminal

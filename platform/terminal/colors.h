@@ -16,7 +16,7 @@ enum class ColorMode {
 // What a terminal offers, as curses reports it.
 struct ColorCaps {
   bool hasColors = false;
-  bool canChange = false;  // can_change_color()
+  bool canChange = false;  // can_change_color(), and the terminal showed it
   bool rgb = false;        // the terminal's colour numbers are RGB values
   int colors = 0;          // COLORS
   int pairs = 0;           // COLOR_PAIRS
@@ -35,8 +35,5 @@ struct CursesColor {
 
 // The curses colour for a palette index (0-15) in a mode.
 CursesColor MapColor(int paletteIndex, ColorMode mode);
-
-// A palette channel (0-255) on init_color's 0-1000 scale.
-int ToCursesLevel(uint8_t channel);
 
 }  // namespace platform::terminal

@@ -23,6 +23,7 @@
 #include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/palette_probe.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/terminfo.h"
@@ -40,6 +41,10 @@ constexpr size_t kMaxBurst = 4096;
 // terminal's default at the end.
 constexpr char kAltAsEscOn[] = "\033[?1036h";
 constexpr char kAltAsEscOff[] = "\033[?1036l";
+
+// How long the palette probe waits for a terminal that answers nothing,
+// not even the device attributes that end it at once everywhere else.
+constexpr std::chrono::milliseconds kProbeLimit{1000};
 
 enum class CursorLook : uint8_t { None, Block, Underline };
 
@@ -116,6 +121,7 @@ struct TerminalFrontEnd::Impl {
   GameClock clock;
   bool inputGone = false;
   std::string partial;  // the first bytes of a character not yet complete
+  std::string early;    // typed while the palette was probed, not yet read
   KeyReader reader{EscWait(std::getenv("ESCDELAY"))};
   bool altAsEsc = false;  // the terminal has a meta key: ask for Alt as Esc
 
@@ -151,6 +157,7 @@ struct TerminalFrontEnd::Impl {
   bool TakeHeldKeys(InputSink& sink, bool atEnd);
   void AltAsEsc(bool on);
   void EndOfInput(InputSink& sink);
+  void OwnColors(bool on);
 };
 
 void TerminalFrontEnd::Impl::Start() {
@@ -167,6 +174,7 @@ void TerminalFrontEnd::Impl::Start() {
   set_term(screen);
   active = true;
   KeepKeypadNumericAndAltAsEsc();
+  NeverResetWholePalette();
   altAsEsc = tigetflag("km") > 0;
   AltAsEsc(true);
 
@@ -218,13 +226,14 @@ void TerminalFrontEnd::Impl::SetUpColors() {
   }
   colorMode = ChooseColorMode(caps);
   if (colorMode == ColorMode::Redefined) {
-    for (int i = 0; i < 16; ++i) {
-      const palette::Rgb& c = palette::kRgb[static_cast<size_t>(i)];
-      if (init_extended_color(kFirstOwnColor + i, ToCursesLevel(c.r), ToCursesLevel(c.g),
-                              ToCursesLevel(c.b)) == ERR) {
-        colorMode = ColorMode::Sixteen;
-        break;
-      }
+    // The description's word is not enough: the terminal must show it.
+    // The entries are set past curses, which then never resets the whole
+    // palette at the end (it would, had it set them itself).
+    PaletteProbe probe = ProbePalette(in, out, signalFd, kProbeLimit);
+    early = std::move(probe.kept);
+    if (!probe.honoured) {
+      caps.canChange = false;
+      colorMode = ChooseColorMode(caps);
     }
   }
   for (int i = 0; i < 16; ++i) colors[static_cast<size_t>(i)] = MapColor(i, colorMode);
@@ -265,7 +274,7 @@ void TerminalFrontEnd::Impl::SetUpGlyphs() {
 void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   std::string bytes = CapabilityBytes("sgr0");
   if (colorMode != ColorMode::None) bytes += CapabilityBytes("op");
-  if (colorMode == ColorMode::Redefined) bytes += CapabilityBytes("oc");
+  if (colorMode == ColorMode::Redefined) bytes += ResetOwnColorsBytes();
   bytes += CapabilityBytes("rmkx");
   if (altAsEsc) bytes += kAltAsEscOff;
   bytes += CapabilityBytes("cnorm");
@@ -301,6 +310,7 @@ void TerminalFrontEnd::Impl::Stop() {
   ClearEmergencyRestore();
   endwin();
   AltAsEsc(false);
+  OwnColors(false);
   PutBackTitle();
   delscreen(screen);
   screen = nullptr;
@@ -404,6 +414,7 @@ void TerminalFrontEnd::Impl::Suspend() {
   ClearEmergencyRestore();
   endwin();
   AltAsEsc(false);
+  OwnColors(false);
   PutBackTitle();
   StopSelf();
   ComeBack();
@@ -412,6 +423,7 @@ void TerminalFrontEnd::Impl::Suspend() {
 // The program runs on after a stop: take the terminal again.
 void TerminalFrontEnd::Impl::ComeBack() {
   AltAsEsc(true);
+  OwnColors(true);
   ShowTitle();
   ArmEmergencyRestore();
   CheckSize();
@@ -447,6 +459,7 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
     // terminal meanwhile, so take it again from scratch.
     endwin();
     AltAsEsc(false);
+    OwnColors(false);
     PutBackTitle();
     ComeBack();
   } else if (bits & kResize) {
@@ -478,6 +491,8 @@ void TerminalFrontEnd::Impl::AddByte(unsigned char byte, std::vector<RawKey>& bu
 
 bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
   std::vector<RawKey> burst;
+  for (unsigned char byte : early) AddByte(byte, burst);
+  early.clear();
   for (size_t n = 0; n < kMaxBurst; ++n) {
     int ch = wgetch(stdscr);
     if (ch == ERR) break;
@@ -523,6 +538,13 @@ bool TerminalFrontEnd::Impl::TakeHeldKeys(InputSink& sink, bool atEnd) {
 
 void TerminalFrontEnd::Impl::AltAsEsc(bool on) {
   if (altAsEsc) WriteDirect(on ? kAltAsEscOn : kAltAsEscOff);
+}
+
+// The palette entries the game draws in, set or put back (only where the
+// terminal shows them).
+void TerminalFrontEnd::Impl::OwnColors(bool on) {
+  if (colorMode == ColorMode::Redefined)
+    WriteDirect(on ? SetOwnColorsBytes() : ResetOwnColorsBytes());
 }
 
 void TerminalFrontEnd::Impl::EndOfInput(InputSink& sink) {

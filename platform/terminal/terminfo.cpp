@@ -54,4 +54,8 @@ void KeepKeypadNumericAndAltAsEsc() {
   if (char* smm = tigetstr("smm"); HasString(smm)) smm[0] = '\0';
 }
 
+void NeverResetWholePalette() {
+  if (char* oc = tigetstr("oc"); HasString(oc)) oc[0] = '\0';
+}
+
 }  // namespace platform::terminal

@@ -25,4 +25,10 @@ std::string CapabilityBytes(const char* name);
 // (no meta_on: xterm's \e[?1034h would turn Alt+z into a letter of its own).
 void KeepKeypadNumericAndAltAsEsc();
 
+// Edits it so that curses never sends orig_colors (xterm's bare OSC 104),
+// which puts back the terminal's whole palette, themes of the user's own
+// included: curses sends it at every return from a stop once colours are
+// on. The program puts back only what it changed itself.
+void NeverResetWholePalette();
+
 }  // namespace platform::terminal

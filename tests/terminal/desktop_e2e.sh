@@ -133,6 +133,14 @@ case_xterm_bytes() {
   python3 "$here/pty_bytes.py" "$ZT_BIN" || zt_fail "the bytes sent are wrong"
 }
 
+# The palette on pretend terminals that answer nothing, only DA1, colour
+# questions without keeping colours, or like xterm (pty_palette.py).
+case_palette_probe() {
+  command -v python3 >/dev/null || zt_fail "python3 is not installed (see scripts/packages/test)"
+  [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
+  python3 "$here/pty_palette.py" "$ZT_BIN" || zt_fail "the palette is wrong"
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"

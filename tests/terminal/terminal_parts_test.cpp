@@ -3,8 +3,11 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
+#include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +18,7 @@
 #include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/palette_probe.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/title.h"
 
@@ -418,10 +422,105 @@ TEST(Colors, DirectColoursAreThePaletteRgb) {
     EXPECT_GE(n, 256);
     EXPECT_TRUE(seen.insert(n).second) << i;
   }
-  EXPECT_EQ(ToCursesLevel(0), 0);
-  EXPECT_EQ(ToCursesLevel(85), 333);
-  EXPECT_EQ(ToCursesLevel(170), 667);
-  EXPECT_EQ(ToCursesLevel(255), 1000);
+}
+
+// ---- The palette probe ----
+
+// The answers of a terminal to the probe's questions: each own entry as
+// xterm gives it back (16 bits a channel, ended as the question was), or
+// another colour for one entry.
+std::string Answers(int wrongEntry = -1, const char* end = "\a") {
+  std::string text;
+  char entry[64];
+  for (int i = 0; i < 16; ++i) {
+    palette::Rgb c = palette::kRgb[static_cast<size_t>(i)];
+    if (kFirstOwnColor + i == wrongEntry) c = {0, 0, 95};  // the 256-colour cube's
+    std::snprintf(entry, sizeof entry, "\033]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x%s",
+                  kFirstOwnColor + i, c.r, c.r, c.g, c.g, c.b, c.b, end);
+    text += entry;
+  }
+  return text;
+}
+
+TEST(PaletteProbe, AnswersAreReadHoweverCutAndTypedKeysAreKept) {
+  const std::string da1 = "\033[?64;1;2;6;22c";
+  struct Case {
+    const char* name;
+    std::string input;
+    bool done, honoured;
+    std::string kept;
+  } cases[] = {
+      {"xterm", Answers() + da1, true, true, ""},
+      {"xterm, ended by ST", Answers(-1, "\033\\") + da1, true, true, ""},
+      {"every colour, no DA1 yet", Answers(), false, true, ""},
+      {"one entry left as the cube's", Answers(17) + da1, true, false, ""},
+      {"only DA1 (Konsole, mosh)", da1, true, false, ""},
+      {"nothing", "", false, false, ""},
+      {"keys around the answers", "1z\033[A" + Answers() + "\033" + da1 + "2\r", true, true,
+       "1z\033[A\0332\r"},
+      {"Alt+Up and an Alt+] typed", "\033\033[A\033]x" + da1, true, false, "\033\033[A\033]x"},
+      {"a key's Esc [ c is no DA1", std::string("\033[c\033[1;5A"), false, false,
+       "\033[c\033[1;5A"},
+      {"an unfinished answer at the end", "\033]4;16;rgb:00", false, false, "\033]4;16;rgb:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whole, cut once at every byte, and a byte at a time.
+    std::vector<std::vector<std::string>> ways = {{c.input}};
+    for (size_t cut = 1; cut < c.input.size(); ++cut)
+      ways.push_back({c.input.substr(0, cut), c.input.substr(cut)});
+    std::vector<std::string> bytes;
+    for (char ch : c.input) bytes.emplace_back(1, ch);
+    ways.push_back(bytes);
+    for (const auto& pieces : ways) {
+      ProbeReplies replies;
+      for (const std::string& piece : pieces) replies.Add(piece);
+      ASSERT_EQ(replies.Done(), c.done) << pieces.size() << " pieces";
+      ASSERT_EQ(replies.Honoured(), c.honoured) << pieces.size() << " pieces";
+      ASSERT_EQ(replies.TakeKept(), c.kept) << pieces.size() << " pieces";
+    }
+  }
+}
+
+TEST(PaletteProbe, ColourSpecsScaleEveryWidth) {
+  struct Case {
+    const char* spec;
+    std::optional<std::array<int, 3>> rgb;
+  } cases[] = {
+      {"rgb:aaaa/5555/ffff", std::array{170, 85, 255}},
+      {"rgb:aa/55/ff", std::array{170, 85, 255}},
+      {"rgb:a/5/f", std::array{170, 85, 255}},
+      {"rgb:aab/556/fff", std::array{170, 85, 255}},
+      {"rgb:0/00/000", std::array{0, 0, 0}},
+      {"rgb:aaaaa/00/00", std::nullopt},
+      {"rgb:aa/55", std::nullopt},
+      {"rgb:aa/55/ff/00", std::nullopt},
+      {"rgb:aa//ff", std::nullopt},
+      {"rgb:ag/00/00", std::nullopt},
+      {"#aa55ff", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<palette::Rgb> got = ParseColorSpec(c.spec);
+    ASSERT_EQ(got.has_value(), c.rgb.has_value()) << c.spec;
+    if (got) {
+      EXPECT_EQ((std::array<int, 3>{got->r, got->g, got->b}), *c.rgb) << c.spec;
+    }
+  }
+}
+
+TEST(PaletteProbe, PutsBackOnlyItsOwnEntries) {
+  std::string reset = ResetOwnColorsBytes();
+  EXPECT_EQ(reset, "\033]104;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31\a");
+  // What is set is what is asked for and what is put back.
+  ProbeReplies replies;
+  std::string set = SetOwnColorsBytes();
+  for (size_t at = 0; (at = set.find("\033]4;", at)) != std::string::npos; ++at) {
+    size_t end = set.find('\a', at);
+    replies.Add(set.substr(at, end + 1 - at));
+  }
+  EXPECT_TRUE(replies.Honoured());
+  EXPECT_EQ(QueryOwnColorsBytes().substr(0, 10), "\033]4;16;?\a\033");
+  EXPECT_TRUE(QueryOwnColorsBytes().ends_with("\033]4;31;?\a\033[c"));
 }
 
 // ---- The too-small message ----

@@ -277,16 +277,17 @@ case_no_utf8() {
   zt_expect_restored
 }
 
-# A terminal that can set its colours (xterm-256color): the palette in
-# colour numbers 16-31, the terminal's own 16 left alone.
+# A terminal whose description says it can set its colours
+# (xterm-256color) but that does not answer for them (tmux): the
+# terminal's own 16 colours, none of the 256-colour cube's.
 case_own_colors() {
   zt_start --term xterm-256color
   zt_wait_menu
-  zt_expect_style 2 34 13 '31:16:' "the title"
-  zt_expect_style 7 55 3 '30:16:' "MAN"
-  zt_expect_style 5 13 33 '18:16:' "the grid"
+  zt_expect_style 2 34 13 '15:0:' "the title"
+  zt_expect_style 7 55 3 '11:0:' "MAN"
+  zt_expect_style 5 13 33 '2:0:' "the grid"
   zt_keys 1
-  zt_wait_style 7 55 '22:16:' "CPU in brown"
+  zt_wait_style 7 55 '3:0:' "CPU in brown"
   zt_keys Escape
   zt_expect_status 0
   zt_expect_restored
