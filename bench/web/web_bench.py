@@ -13,7 +13,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "web"))
+                                "tests", "lib"))
 import browser  # noqa: E402
 
 # Seen from outside the page: when a key event reached the page and when

@@ -10,7 +10,7 @@ give on the scripted front end.
 
 SITE_DIR is the site (web/ of the build); the one-file build
 zavro-othello.html is beside it. EXPECT, CHECK and PLAUSIBLE are the window
-tests' zavro-window-expect, zavro-window-check and zavro-window-plausible.
+tests' zavro-screen-expect, zavro-screen-check and zavro-screen-plausible.
 """
 
 import gzip
@@ -24,9 +24,9 @@ import time
 import urllib.request
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import browser  # noqa: E402
-from browser import CODES, Failure  # noqa: E402
+from browser import BOUND, CODES, Failure  # noqa: E402
 
 
 class Run:
@@ -80,7 +80,7 @@ class Run:
     def stats(self):
         return self.b.evaluate("JSON.stringify(ZavroPage.stats)")
 
-    def shows(self, codes, timeout=30, phase=None, strip=True):
+    def shows(self, codes, timeout=BOUND, phase=None, strip=True):
         """Waits until the page shows the screen that these keys give.
         strip=False: the key strip is hidden and the screenshots are of the
         screen alone (the decoder takes the screen to be centred in black)."""
@@ -102,7 +102,7 @@ class Run:
                               % (r.stderr[-3000:], r.stdout))
             time.sleep(0.05)
 
-    def reads(self, codes, timeout=30):
+    def reads(self, codes, timeout=BOUND):
         """Waits until the page's text of the screen, as screen readers get
         it, is the screen that these keys give (see browser.text_differs)."""
         expected = self.expected(codes)
@@ -116,8 +116,8 @@ class Run:
                               % "\n".join("%d: %s" % w for w in wrong))
             time.sleep(0.05)
 
-    def looks(self, timeout=10):
-        """What zavro-window-plausible reads from a screenshot, as a dict."""
+    def looks(self, timeout=BOUND):
+        """What zavro-screen-plausible reads from a screenshot, as a dict."""
         reference = self.expected([])
         deadline = time.monotonic() + timeout
         while True:
@@ -186,7 +186,7 @@ def startup_screen(run):
                        ("manifest.webmanifest", "application/manifest+json"),
                        ("", "text/html")):
         request = urllib.request.Request(run.site.url + name, headers={"Accept-Encoding": "gzip"})
-        with urllib.request.urlopen(request, timeout=30) as r:
+        with urllib.request.urlopen(request, timeout=BOUND) as r:
             got = (r.headers.get("Content-Type", "").split(";")[0],
                    r.headers.get("Content-Encoding"))
             body = gzip.decompress(r.read())
@@ -322,7 +322,7 @@ def releases_do_not_end_waits(run):
 def end_and_restart(run):
     run.start()
     run.keys(["2", "Enter", "Escape", "Escape"])  # a game, quit from its suspension
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
     text = run.b.evaluate("document.getElementById('ended').textContent")
     if "ended" not in text or "Enter" not in text:
         raise Failure("the line under the screen says %r" % text)
@@ -338,7 +338,7 @@ def end_and_restart(run):
     run.b.wait_until("document.getElementById('ended').hidden")
     run.shows([])  # afresh: both players MAN, no board
     run.keys(["Escape"])  # and it ends again
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
 
 
 def resize(run):
@@ -425,7 +425,7 @@ def close_request(run):
     human turn it quits the game and the program."""
     run.start()
     run.b.key("Break", modifiers=browser.CTRL)
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
     run.b.evaluate("document.getElementById('ended').hidden = true")
     run.shows([])  # nothing drawn on the way out
     run.b.key("Enter")
@@ -433,7 +433,7 @@ def close_request(run):
     run.keys(["Enter", "ArrowRight"])
     run.shows([13, 19712])
     run.b.key("Break", modifiers=browser.CTRL)
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
 
 
 def key_burst(run):
@@ -458,9 +458,9 @@ def key_burst(run):
         run.b.key(name, down=False)
     # Each key handled and the program waiting again, whatever it is in.
     settled = SETTLED
-    run.b.wait_until(settled, timeout=30)
+    run.b.wait_until(settled, timeout=BOUND)
     run.b.key("Break", modifiers=browser.CTRL)
-    run.b.wait_until("!document.getElementById('ended').hidden && " + settled, timeout=30)
+    run.b.wait_until("!document.getElementById('ended').hidden && " + settled, timeout=BOUND)
     run.b.key("Enter")
     run.b.wait_until("document.getElementById('ended').hidden")
     run.shows([])
@@ -522,7 +522,7 @@ def failures_visible(run):
             run.site_dir = real
         try:
             run.b.wait_until("%s && %s.textContent.includes(%s)"
-                             % (STATUS_SHOWN, STATUS, json.dumps(says)), timeout=30)
+                             % (STATUS_SHOWN, STATUS, json.dumps(says)), timeout=BOUND)
         except Failure:
             raise Failure("%s: the page says %r" % (what, run.b.evaluate(STATUS + ".textContent")))
         run.close()
@@ -532,7 +532,7 @@ def failures_visible(run):
     if run.b.evaluate(STATUS_SHOWN):
         raise Failure("the line shows while the program runs")
     run.keys(["1"])
-    run.b.wait_until(STATUS_SHOWN, timeout=30)
+    run.b.wait_until(STATUS_SHOWN, timeout=BOUND)
     text = run.b.evaluate(STATUS + ".textContent")
     if "stopped" not in text or "broken on purpose" not in text:
         raise Failure("after a crash the page says %r" % text)
@@ -549,7 +549,7 @@ def content_security_policy(run):
                      "e.violatedDirective + ' ' + e.blockedURI));")
     run.keys(["1"])
     run.shows([49])
-    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=30)
+    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=BOUND)
     violations = run.b.evaluate("window.__violations")
     if violations:
         raise Failure("under %s the page broke: %s" % (CSP, violations))
@@ -564,7 +564,7 @@ def offline_reload(run):
     shutil.copytree(run.site_dir, site)
     run.site_dir = site
     run.start()
-    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=30)
+    run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=BOUND)
     names = run.b.evaluate("caches.keys()")
     with open(os.path.join(site, "sw.js")) as f:
         worker = f.read()
@@ -588,7 +588,7 @@ def offline_reload(run):
     run.site = browser.Site(site, port=port)
     run.b.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
     run.b.wait_until("caches.keys().then(k => k.length === 1 && k[0] === %s)"
-                     % json.dumps(names[0] + "-next"), timeout=30)
+                     % json.dumps(names[0] + "-next"), timeout=BOUND)
 
 
 # --- touch ---------------------------------------------------------------------
@@ -710,7 +710,7 @@ def touch_play(run):
     # And quitting: the game abandoned, then Esc in the menu. The line that
     # says so covers none of the keys, and a tap on Enter starts again.
     tap(["Escape", "r", "Escape"])
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
     g = run.b.evaluate(GEOMETRY)
     line = run.b.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
                           "(document.getElementById('ended').getBoundingClientRect())")
@@ -806,7 +806,7 @@ def browser_chords(run):
     run.keys(["2"])
     run.shows([50])  # player 1 untouched: only the plain 2 counted
     run.b.key("Break", modifiers=browser.CTRL)
-    run.b.wait_until("!document.getElementById('ended').hidden", timeout=20)
+    run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
 
 
 CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,

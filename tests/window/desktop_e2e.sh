@@ -9,42 +9,12 @@ set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scripts/servers.sh
-. "$here/../../scripts/servers.sh"
-work=$(mktemp -d)
-xvfb_pid="" weston_pid="" wm_pid="" app_pid=""
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$weston_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for log in stderr weston.log; do
-    [ -s "$work/$log" ] && { echo "---- $log" >&2; tail -20 "$work/$log" >&2; }
-  done
-  exit 1
-}
-
-# need COMMAND...: every tool of the case is installed (scripts/packages/test
-# lists them); a missing one fails the case, naming it.
-need() {
-  local c
-  for c in "$@"; do
-    command -v "$c" >/dev/null || fail "$c is not installed (see scripts/packages/test)"
-  done
-}
-
-# start_x SIZE: an X server of our own on a display number it picks itself.
-start_x() {
-  need Xvfb xdotool xwininfo xprop import
-  start_xvfb "$work" "$1" || fail "Xvfb did not start"
-  unset GDK_SCALE
-}
+# shellcheck source=tests/lib/x_harness.sh
+. "$here/../lib/x_harness.sh"
+# On Wayland the program's standard error is shared with Mesa's.
+others_write_stderr=1
+fail_logs=(weston.log)
+weston_pid="" wm_pid=""
 
 # start_weston ARGS...: a weston on the X server (or headless), its socket
 # in a runtime folder of the test's own; WAYLAND_DISPLAY names it.
@@ -58,6 +28,7 @@ start_weston() {
   printf '[keyboard]\nrepeat-delay=3600000\n' >"$work/weston.ini"
   weston --config="$work/weston.ini" --socket=zavro-test --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
   weston_pid=$!
+  kill_at_exit "$weston_pid"
   for _ in $(seq 400); do
     [ -S "$XDG_RUNTIME_DIR/zavro-test" ] && grep -q 'launching\|Output .* enabled\|listening' "$work/weston.log" &&
       break
@@ -73,6 +44,7 @@ start_openbox() {
   need openbox
   env XDG_CONFIG_HOME="$work" openbox --sm-disable --startup "touch '$work/wm.ready'" >"$work/wm.log" 2>&1 &
   wm_pid=$!
+  kill_at_exit "$wm_pid"
   for _ in $(seq 400); do
     [ -e "$work/wm.ready" ] && return
     sleep 0.05
@@ -80,44 +52,9 @@ start_openbox() {
   fail "openbox did not start"
 }
 
-expected() {
-  local out="$work/expected.$RANDOM"
-  "$expect" "$@" >"$out" || fail "cannot make the expected screen"
-  echo "$out"
-}
-
-# wait_screen EXPECTED X_WINDOW [CROP]: until a screenshot of that X window
-# (or of the part CROP, WxH+X+Y, of it) shows the screen.
-wait_screen() {
-  local deadline=$((SECONDS + 20)) crop=()
-  [ -n "${3:-}" ] && crop=(-crop "$3")
-  while :; do
-    if timeout 5 import -window "$2" "${crop[@]}" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
-      "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
-      [ "$(cat "$work/check.out")" != "blink off" ]; then
-      return
-    fi
-    [ $SECONDS -lt $deadline ] || fail "the screen did not show ($(cat "$work/check.err"))"
-    sleep 0.1
-  done
-}
-
-# expect_exit STATUS: the program ends by itself with this status.
-expect_exit() {
-  local deadline=$((SECONDS + 15)) status=0
-  while kill -0 "$app_pid" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the program did not end"
-    sleep 0.05
-  done
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-  if grep -q '^zavro-othello:' "$work/stderr"; then fail "the program said: $(cat "$work/stderr")"; fi
-}
-
 # The X window of weston's output.
 weston_window() {
-  local deadline=$((SECONDS + 20)) w
+  local deadline=$((SECONDS + bound)) w
   while :; do
     w=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
     [ -n "$w" ] && { echo "$w"; return; }
@@ -128,7 +65,7 @@ weston_window() {
 
 window_size() {
   local wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
+  wid=$(timeout "$bound" xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
     fail "no window titled \"ZAVRO Othello\""
   xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
@@ -194,13 +131,7 @@ case "$case_name" in
     wait_screen "$(expected)" "$output" 640x400+80+100
     kill "$weston_pid" && wait "$weston_pid" 2>/dev/null
     weston_pid=""
-    deadline=$((SECONDS + 15)) status=0
-    while kill -0 "$app_pid" 2>/dev/null; do
-      [ $SECONDS -lt $deadline ] || fail "the program did not end when its display did"
-      sleep 0.05
-    done
-    wait "$app_pid" || status=$?
-    app_pid=""
+    wait_exit
     [ "$status" -eq 1 ] || fail "exit status $status when the display closed, expected 1"
     grep -qx 'zavro-othello: the display closed' "$work/stderr" || fail "it said: $(cat "$work/stderr")"
     ;;
@@ -227,7 +158,7 @@ case "$case_name" in
     unset DISPLAY
     start_weston --backend=headless-backend.so
     status=0
-    timeout 20 "$exe" 2>"$work/stderr" || status=$?
+    timeout "$bound" "$exe" 2>"$work/stderr" || status=$?
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     [ "$(cat "$work/stderr")" = "zavro-othello: no display available (the Wayland display zavro-test has no seat, so no keyboard); run zavro-othello-term to play in this terminal" ] ||
       fail "it said: $(cat "$work/stderr")"

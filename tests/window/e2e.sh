@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end tests of zavro-othello: the real program on a private Xvfb
 # server, driven by real key events and read back from screenshots (the
-# harness is e2e_lib.sh).
+# harness is tests/lib/x_harness.sh).
 #
 #   e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4 xclose=$5
-# shellcheck source=tests/window/e2e_lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+# shellcheck source=tests/lib/x_harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_harness.sh"
 
 case "$case_name" in
   startup_screen_then_esc)

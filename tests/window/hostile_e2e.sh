@@ -2,12 +2,12 @@
 # End-to-end tests of zavro-othello under hostile conditions: close requests
 # in every mode of the game, bursts of random keys, and resizes to any size
 # while a game runs. Each case runs the real program on a private Xvfb
-# server through the harness of e2e_lib.sh and reads the window back from
+# server through the harness of tests/lib/x_harness.sh and reads the window back from
 # screenshots.
 #
 #   hostile_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK X_CLOSE PLAUSIBLE STUCK_WM
 #
-# PLAUSIBLE is zavro-window-plausible: whether a screenshot shows a screen
+# PLAUSIBLE is zavro-screen-plausible: whether a screenshot shows a screen
 # the game can show at some moment, whatever keys it has had. STUCK_WM is
 # zavro-x-stuck-wm, a window manager that maps no window.
 set -euo pipefail
@@ -15,8 +15,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 plausible_tool=$6 stuck_wm=$7
 
 case_name=$1 exe=$2 expect=$3 check=$4 xclose=$5
-# shellcheck source=tests/window/e2e_lib.sh
-source "$here/e2e_lib.sh"
+# shellcheck source=tests/lib/x_harness.sh
+source "$here/../lib/x_harness.sh"
 
 # An ASan build reports the leaks of the system's libraries at exit.
 export LSAN_OPTIONS="suppressions=$here/lsan_system.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -12,7 +12,7 @@
 // then waits at: "turn" (a human's turn), "press" (a pass's "Press any
 // key.") or "over" (the last step: the game is over). What the screen must
 // show after each step comes from the game itself on the scripted front end
-// (zavro-window-expect with the keys so far).
+// (zavro-screen-expect with the keys so far).
 #include <cstdio>
 #include <cstring>
 #include <string>

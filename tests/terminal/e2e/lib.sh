@@ -38,7 +38,7 @@
 #   zt_start -- '"$ZT_BIN" </dev/null'
 
 ZT_BIN=${ZAVRO_TERM_BIN:-}
-ZT_TIMEOUT=30
+ZT_TIMEOUT=30  # the bound of tests/lib/x_harness.sh and tests/lib/browser.py too
 ZT_DIR=
 ZT_SOCK=
 ZT_SESSION=  # the pane's session: every process started in the pane

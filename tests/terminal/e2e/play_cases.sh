@@ -10,7 +10,7 @@
 # ZAVRO_TERM_GAME_SCRIPT, gives its keys. The screen oracle
 # zavro_term_check (ZAVRO_TERM_CHECK) checks the pane against the screen
 # that the game draws for the same keys on the scripted front end
-# (zavro-window-expect, ZAVRO_TERM_EXPECT).
+# (zavro-screen-expect, ZAVRO_TERM_EXPECT).
 
 # ---- The game script and the screen oracle ----
 
@@ -34,7 +34,7 @@ zp_load_script() {
 zp_expect() {
   local file=$ZT_DIR/$1.screen
   shift
-  [ -x "${ZAVRO_TERM_EXPECT:-}" ] || zt_fail "ZAVRO_TERM_EXPECT does not name zavro-window-expect"
+  [ -x "${ZAVRO_TERM_EXPECT:-}" ] || zt_fail "ZAVRO_TERM_EXPECT does not name zavro-screen-expect"
   "$ZAVRO_TERM_EXPECT" "$@" >"$file" || zt_fail "no expected screen for the keys: $*"
 }
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/terminal/capture.h"
+#include "tests/oracle/tmux_capture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal end-to-end tests' screen oracle: whether a tmux capture of
 // zavro-othello-term (capture-pane -p -e, on standard input) shows the
-// screen that zavro-window-expect prints for the same keys, which is what
+// screen that zavro-screen-expect prints for the same keys, which is what
 // the game drew on the scripted front end.
 //
 //   zavro_term_check EXPECTED CURSOR_X CURSOR_Y [--board]
@@ -23,8 +23,8 @@
 
 #include "platform/frontend.h"
 #include "platform/kit/cp437.h"
-#include "tests/terminal/capture.h"
-#include "tests/window/screen_dump.h"
+#include "tests/oracle/tmux_capture.h"
+#include "tests/oracle/screen_dump.h"
 
 namespace {
 

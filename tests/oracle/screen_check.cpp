@@ -1,9 +1,9 @@
 // Reads a screenshot of the window back into text cells with the program's
 // font and compares it with an expected screen.
 //
-//   zavro-window-check EXPECTED SHOT.ppm   exit 0 when they match; prints
+//   zavro-screen-check EXPECTED SHOT.ppm   exit 0 when they match; prints
 //                                          the cursor's blink phase seen
-//   zavro-window-check --decode SHOT.ppm   prints the screen as text
+//   zavro-screen-check --decode SHOT.ppm   prints the screen as text
 //
 // The screenshot is the window's whole drawable area (a binary PPM). The
 // picture must sit in it as the window places it: scaled by the largest
@@ -22,8 +22,8 @@
 
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
-#include "tests/window/ppm_image.h"
-#include "tests/window/screen_dump.h"
+#include "tests/oracle/ppm_image.h"
+#include "tests/oracle/screen_dump.h"
 
 namespace {
 

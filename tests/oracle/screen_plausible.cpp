@@ -5,7 +5,7 @@
 // scripted front end); and in each field that changes during a run one of
 // the things the game prints there, or the block cursor where it can stand.
 //
-//   zavro-window-plausible REFERENCE SHOT.ppm
+//   zavro-screen-plausible REFERENCE SHOT.ppm
 //
 // Exit status 0 when it is such a screen, 1 when not (the reasons on
 // standard error), 2 for unreadable input. On success it prints what the
@@ -26,8 +26,8 @@
 
 #include "platform/frontend.h"
 #include "platform/kit/vga_font.h"
-#include "tests/window/ppm_image.h"
-#include "tests/window/screen_dump.h"
+#include "tests/oracle/ppm_image.h"
+#include "tests/oracle/screen_dump.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Prints the screen that the program shows after the given keys, run on the
 // scripted front end: what the window must show after the same keys.
 //
-//   zavro-window-expect [KEY...]    each key is pressed and released
+//   zavro-screen-expect [KEY...]    each key is pressed and released
 //
 // A KEY is named as xdotool or a web page names it, so that a test types
 // and expects the same words: a character (z, 1, space), Return or Enter,
@@ -16,7 +16,7 @@
 #include "platform/kit/keys.h"
 #include "platform/scripted/scripted_frontend.h"
 #include "tests/test_support.h"
-#include "tests/window/screen_dump.h"
+#include "tests/oracle/screen_dump.h"
 
 namespace {
 
@@ -49,13 +49,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::optional<int32_t> code = CodeOf(argv[i]);
     if (!code) {
-      std::fprintf(stderr, "zavro-window-expect: no key named %s\n", argv[i]);
+      std::fprintf(stderr, "zavro-screen-expect: no key named %s\n", argv[i]);
       return 2;
     }
     fe.Pass(0.1).Tap(*code);
   }
   if (testing_support::RunScript(fe)) {
-    std::fprintf(stderr, "zavro-window-expect: the program ended\n");
+    std::fprintf(stderr, "zavro-screen-expect: the program ended\n");
     return 1;
   }
   std::fputs(screen_dump::Write(fe.lastPresented).c_str(), stdout);

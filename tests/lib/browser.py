@@ -25,6 +25,12 @@ class Failure(Exception):
     pass
 
 
+# Every wait for the page is bounded by what a correct program meets on an
+# overloaded 2-core machine, in seconds: the bound of the shell harness
+# (tests/lib/x_harness.sh) and of the terminal tests too.
+BOUND = 30
+
+
 # --- the site -------------------------------------------------------------
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -74,7 +80,7 @@ for _c in "abcdefghijklmnopqrstuvwxyz0123456789Z":
 def text_differs(rows, expected_path):
     """The rows (1-based, with their text) where the page's text of the
     screen, as screen readers get it, is not the screen in expected_path
-    (zavro-window-expect's output): every printable ASCII character must be
+    (zavro-screen-expect's output): every printable ASCII character must be
     in its place, and no ASCII where the screen has a glyph of the upper half
     of code page 437."""
     with open(expected_path) as f:
@@ -208,7 +214,7 @@ class Browser:
         message, self.buffer = self.buffer.split(b"\0", 1)
         return json.loads(message)
 
-    def call(self, method, session=None, timeout=30, **params):
+    def call(self, method, session=None, timeout=BOUND, **params):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params}
         if session:
@@ -232,7 +238,7 @@ class Browser:
         return [e["params"]["request"]["url"] for e in self.events
                 if e["method"] == "Network.requestWillBeSent"]
 
-    def wait_event(self, method, timeout=30):
+    def wait_event(self, method, timeout=BOUND):
         return self.wait_event_of((method,), timeout)
 
     def stderr_tail(self):
@@ -271,14 +277,14 @@ class Browser:
 
     # --- the page -----------------------------------------------------------
 
-    def evaluate(self, expression, timeout=30):
+    def evaluate(self, expression, timeout=BOUND):
         r = self.page("Runtime.evaluate", expression=expression, returnByValue=True,
                       awaitPromise=True, timeout=timeout * 1000)
         if "exceptionDetails" in r:
             raise Failure("%s: %s" % (expression, r["exceptionDetails"].get("text")))
         return r["result"].get("value")
 
-    def open(self, url, timeout=30, before=None):
+    def open(self, url, timeout=BOUND, before=None):
         """Loads the page and waits for its first full frame. before: a
         script that runs in the page before the page's own."""
         if before:
@@ -299,7 +305,7 @@ class Browser:
                 return "%s %s" % (d.get("text", ""), where)
         return None
 
-    def wait_until(self, expression, timeout=30, interval=0.02):
+    def wait_until(self, expression, timeout=BOUND, interval=0.02):
         deadline = time.monotonic() + timeout
         while True:
             if self.evaluate(expression):
@@ -376,7 +382,7 @@ class Browser:
             raise Failure("the trace names no process for the page's frame")
         return pid
 
-    def wait_event_of(self, methods, timeout=30):
+    def wait_event_of(self, methods, timeout=BOUND):
         deadline = time.monotonic() + timeout
         while True:
             for i, e in enumerate(self.events):
@@ -564,11 +570,11 @@ class Firefox:
     def __exit__(self, *exc):
         self.close()
 
-    def evaluate(self, expression, timeout=30):
+    def evaluate(self, expression, timeout=BOUND):
         r = self.call("WebDriver:ExecuteScript", script="return (%s);" % expression, args=[])
         return r.get("value")
 
-    def open(self, url, timeout=30, wait=True):
+    def open(self, url, timeout=BOUND, wait=True):
         self.call("WebDriver:Navigate", url=url)
         if wait:
             self.wait_until("typeof ZavroPage === 'object' && "

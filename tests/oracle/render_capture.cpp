@@ -5,7 +5,7 @@
 //   zavro-render-capture CAPTURE.txt OUT.ppm
 //
 // The capture is read as the terminal end-to-end tests read it
-// (tests/terminal/capture.h). Characters are mapped back to code page 437;
+// (tests/oracle/tmux_capture.h). Characters are mapped back to code page 437;
 // colours are the terminal's 16 colours (SGR 30-37, 90-97, 40-47, 100-107,
 // and 38;5 / 48;5 below 16) in the standard text palette, bold lighting up
 // a dark foreground as text terminals do; reverse video swaps the colours.
@@ -20,7 +20,7 @@
 #include "platform/kit/cp437.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
-#include "tests/terminal/capture.h"
+#include "tests/oracle/tmux_capture.h"
 
 namespace {
 
