@@ -15,8 +15,8 @@
 
 #include "platform/kit/keys.h"
 #include "platform/scripted/scripted_frontend.h"
-#include "tests/test_support.h"
 #include "tests/oracle/screen_dump.h"
+#include "tests/test_support.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 #include "platform/frontend.h"
 #include "platform/kit/cp437.h"
-#include "tests/oracle/tmux_capture.h"
 #include "tests/oracle/screen_dump.h"
+#include "tests/oracle/tmux_capture.h"
 
 namespace {
 
