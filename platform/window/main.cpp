@@ -3,14 +3,14 @@
 
 #include "flow/flow.h"
 #include "platform/command_line.h"
-#include "platform/window/window_frontend.h"
+#include "platform/window/open_window.h"
 
 int main(int argc, char** argv) {
   platform::WindowOptions options;
   if (auto status = platform::AnswerCommandLine(platform::Program::Window, argc, argv, options))
     return *status;
   window::OpenError error;
-  std::unique_ptr<window::WindowFrontEnd> frontEnd = window::WindowFrontEnd::Open(options, error);
+  std::unique_ptr<platform::FrontEnd> frontEnd = window::OpenWindow(options, error);
   if (!frontEnd) {
     if (error.kind == window::OpenError::Kind::NoDisplay) {
       std::fprintf(stderr,

@@ -11,7 +11,6 @@
 
 #include "platform/kit/vga_font.h"
 #include "platform/window/desktop_scale.h"
-#include "platform/window/wayland_probe.h"
 #include "platform/window/x11_desktop.h"
 #include "platform/window/x11_errors.h"
 #include "platform/window/x11_image.h"
@@ -132,22 +131,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
     return fail(OpenError::Kind::NoDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
-  // Only the desktop's display that the environment names, never the
-  // console's graphics device.
-  if (!HasEnv("WAYLAND_DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  } else if (!HasEnv("DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-  } else {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  }
-  // SDL 2.26 crashes in SDL_Init on a Wayland display without a seat.
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((!asked && HasEnv("WAYLAND_DISPLAY") && !HasEnv("DISPLAY")) ||
-      (asked && std::string(asked) == "wayland")) {
-    if (WaylandDisplay wayland = ProbeWaylandDisplay(); !wayland.problem.empty())
-      return fail(OpenError::Kind::NoDisplay, wayland.problem);
-  }
+  // Only the X display that the environment names, never the console's
+  // graphics device. (Wayland has a window of its own: wayland_window.h.)
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Before SDL_Init: see x11_errors.h.
   IgnoreLateWakeupErrors();
   EndWhenTheDisplayCloses();
@@ -156,41 +142,26 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail(OpenError::Kind::NoDisplay, "SDL: " + OneLine(SDL_GetError()));
   }
-  // Only X11 and Wayland both show a window and can sleep until input
-  // comes; with any other driver SDL's wait polls a thousand times a
-  // second, and dummy or offscreen show nothing at all.
+  // Only X11 shows a window here and can sleep until input comes; with any
+  // other driver SDL's wait polls a thousand times a second, and dummy or
+  // offscreen show nothing at all.
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver != "x11" && driver != "wayland") {
+  if (driver != "x11") {
     QuitSdl();
     bool invisible = driver == "dummy" || driver == "offscreen" || driver == "evdev";
     return fail(OpenError::Kind::NoDisplay,
                 "SDL's " + driver + " video driver " +
                     (invisible ? "shows nothing" : "cannot wait for input without polling"));
   }
-  // On X11 the picture goes straight into the window's pixels, in
-  // software. SDL's Wayland driver has no such surface: there SDL keeps
-  // the picture in a texture of a renderer of its choice.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver == "x11" ? "0" : "1");
-  if (driver == "wayland") {
-    // That renderer is mostly Mesa's, llvmpipe where there is no GPU: it is
-    // to draw this small picture on the program's one thread, without a
-    // pool of its own or a shader cache thread (unless the user says).
-    setenv("LP_NUM_THREADS", "0", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  }
+  // The picture goes straight into the window's pixels, in software.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   AnswerHangupAsClose();
-  // The window's size in the desktop's units: on X11 its pixels, at the
-  // desktop's scale unless --scale says; a Wayland compositor scales the
-  // window's pixels itself (SDL_WINDOW_ALLOW_HIGHDPI).
-  Frame frame;
-  int desktopScale = 1;
-  bool desktopFrameKnown = false;
-  if (driver == "x11") {
-    X11Desktop desktop = ReadX11Desktop(options.scale, std::getenv("GDK_SCALE"));
-    desktopScale = desktop.scale;
-    desktopFrameKnown = desktop.frame.has_value();
-    frame = desktop.frame.value_or(Frame{});
-  }
+  // The window's size in pixels, at the desktop's scale unless --scale
+  // says.
+  X11Desktop desktop = ReadX11Desktop(options.scale, std::getenv("GDK_SCALE"));
+  const int desktopScale = desktop.scale;
+  const bool desktopFrameKnown = desktop.frame.has_value();
+  const Frame frame = desktop.frame.value_or(Frame{});
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   ScaleChoice choice = ChooseScale(options.scale, desktopScale, usable.w, usable.h, frame);
@@ -209,34 +180,29 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
     return fail(OpenError::Kind::NoDisplay, "SDL: " + why);
   }
   SDL_SetWindowMinimumSize(w, kit::kPictureWidth, kit::kPictureHeight);
-  // SDL's own surface where it knows the window's pixel layout; otherwise,
-  // on X11, a buffer of our own in that layout.
+  // SDL's own surface where it knows the window's pixel layout; otherwise
+  // a buffer of our own in that layout.
   std::unique_ptr<X11Image> image;
   if (!SDL_GetWindowSurface(w)) {
     std::string why = OneLine(SDL_GetError());
     std::string imageWhy;
-    if (driver == "x11") image = X11Image::Make(w, imageWhy);
+    image = X11Image::Make(w, imageWhy);
     if (!image) {
       SDL_DestroyWindow(w);
       QuitSdl();
-      // SDL 2.26 names no reason when no renderer could make the texture.
-      if (why.empty() && driver == "wayland")
-        why = "no renderer for the Wayland window (OpenGL ES through EGL)";
       return fail(OpenError::Kind::CannotDraw, "cannot draw on this display (SDL: " + why +
                                                    (imageWhy.empty() ? "" : "; " + imageWhy) + ")");
     }
   }
   for (Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
-  std::unique_ptr<WindowFrontEnd> frontEnd(
-      new WindowFrontEnd(w, std::move(image), driver != "x11"));
-  if (driver == "x11" && !desktopFrameKnown && scale > 1 && !options.fullscreen)
+  std::unique_ptr<WindowFrontEnd> frontEnd(new WindowFrontEnd(w, std::move(image)));
+  if (!desktopFrameKnown && scale > 1 && !options.fullscreen)
     frontEnd->sizeCheck_ = SizeCheck{options.scale, desktopScale, scale, usable.w, usable.h};
   return frontEnd;
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image,
-                               bool throughRenderer)
-    : window_(window), image_(std::move(image)), throughRenderer_(throughRenderer) {}
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image)
+    : window_(window), image_(std::move(image)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   image_.reset();
@@ -387,17 +353,7 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
   // A press waits only for the text event straight after it.
   if (e.type != SDL_TEXTINPUT) keys_.Flush(input_);
   switch (e.type) {
-    case SDL_QUIT:
-      // As on X11 (x11_errors.h), a lost display ends the program at once
-      // with status 1.
-      if (throughRenderer_ && WaylandConnectionLost(window_)) {
-        static const char kMessage[] = "zavro-othello: the display closed\n";
-        ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-        (void)written;
-        _exit(1);
-      }
-      input_.push_back({true, 0});
-      break;
+    case SDL_QUIT: input_.push_back({true, 0}); break;
     case SDL_WINDOWEVENT:
       CheckSizeWithFrame();
       switch (e.window.event) {
@@ -408,9 +364,6 @@ bool WindowFrontEnd::Handle(const SDL_Event& e, platform::InputSink& sink) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (!shown_) break;
           DrawAll();
-          // Through SDL's renderer on Wayland (EGL), a new size takes effect
-          // one frame late: the first frame at it is drawn again.
-          if (throughRenderer_) DrawAll();
           break;
         default: break;
       }

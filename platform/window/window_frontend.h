@@ -1,12 +1,10 @@
-// The window version's front end: a 640 x 400 SDL2 window that shows the
-// text screen in the 8 x 16 VGA font, scaled by whole factors when the
+// The window version's front end on X: a 640 x 400 SDL2 window that shows
+// the text screen in the 8 x 16 VGA font, scaled by whole factors when the
 // window is larger, and turns the keyboard and the window's close button
-// into key codes and close requests.
+// into key codes and close requests. (On Wayland: wayland_window.h.)
 //
-// Drawing is all in software: on X11 SDL's window surface, no OpenGL, so
-// the program stays small and single-threaded. SDL's Wayland driver has no
-// such surface; there the same surface is a texture of SDL's renderer
-// (usually Mesa through EGL), kept to the one thread. Only cells that changed since
+// Drawing is all in software: SDL's window surface, no OpenGL, so the
+// program stays small and single-threaded. Only cells that changed since
 // the previous frame are drawn again. Waiting for input blocks in
 // SDL_WaitEvent / SDL_WaitEventTimeout. With only SDL's video subsystem
 // started (no joystick or sensor polling), SDL 2.26 on X11 waits in a single
@@ -73,7 +71,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
                  platform::InputSink& sink) override;
 
  private:
-  WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image, bool throughRenderer);
+  WindowFrontEnd(SDL_Window* window, std::unique_ptr<X11Image> image);
 
   // Draws the whole picture and the black border into the window.
   void DrawAll();
@@ -98,7 +96,6 @@ class WindowFrontEnd final : public platform::FrontEnd {
   SDL_Window* window_;
   std::optional<SizeCheck> sizeCheck_;
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
-  bool throughRenderer_;             // SDL's surface is a renderer's texture (Wayland)
   bool shown_ = false;
   kit::Picture picture_;
   KeyTranslator keys_;

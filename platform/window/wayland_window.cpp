@@ -1,0 +1,776 @@
+#include "platform/window/wayland_window.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "fractional-scale-v1-client.h"
+#include "platform/kit/text_renderer.h"
+#include "platform/kit/vga_font.h"
+#include "platform/window/desktop_scale.h"
+#include "platform/window/wayland_keys.h"
+#include "viewporter-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-shell-client.h"
+
+namespace window {
+
+namespace {
+
+using platform::Clock;
+
+// An area of the picture, in picture pixels.
+struct Area {
+  int x, y, w, h;
+};
+
+// Past this many areas a buffer still has to catch up on, it is drawn whole.
+constexpr size_t kManyAreas = 16;
+
+// The fractional scale protocol counts in 120ths.
+constexpr int kScaleDenominator = 120;
+
+// [[noreturn]] as on X (x11_errors.h): the compositor has gone.
+[[noreturn]] void DisplayClosed() {
+  static const char kMessage[] = "zavro-othello: the display closed\n";
+  ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(1);
+}
+
+// Close signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are close requests: the
+// handler wakes the wait through a pipe. Signals that the program was
+// started ignoring (nohup) stay ignored.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+int signalPipe[2] = {-1, -1};
+
+void OnCloseSignal(int) {
+  const char byte = 1;
+  ssize_t written = write(signalPipe[1], &byte, 1);
+  (void)written;
+}
+
+void AnswerCloseSignals() {
+  if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  for (int sig : kCloseSignals) {
+    struct sigaction now = {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler != SIG_DFL) continue;
+    struct sigaction act = {};
+    act.sa_handler = OnCloseSignal;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESTART;
+    sigaction(sig, &act, nullptr);
+  }
+}
+
+// The program is ending anyway.
+void StopAnsweringCloseSignals() {
+  for (int sig : kCloseSignals) {
+    struct sigaction now = {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler == OnCloseSignal) signal(sig, SIG_IGN);
+  }
+}
+
+bool TakeCloseSignal() {
+  char bytes[16];
+  bool any = false;
+  while (signalPipe[0] >= 0 && read(signalPipe[0], bytes, sizeof bytes) > 0) any = true;
+  return any;
+}
+
+// A buffer of shared memory that the compositor shows.
+struct Buffer {
+  wl_buffer* buffer = nullptr;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  int width = 0, height = 0, stride = 0;
+  bool busy = false;          // the compositor may still read it
+  bool whole = true;          // it has to be drawn whole before it is shown
+  std::vector<Area> missing;  // else, what it lacks of the picture
+
+  void Drop() {
+    if (buffer) wl_buffer_destroy(buffer);
+    if (data) munmap(data, size);
+    buffer = nullptr, data = nullptr, size = 0, width = height = stride = 0;
+    busy = false, whole = true, missing.clear();
+  }
+};
+
+struct Output {
+  wl_output* output = nullptr;
+  uint32_t name = 0;
+  int scale = 1;
+  int width = 0, height = 0;  // its current mode, in device pixels
+};
+
+class WaylandWindow final : public platform::FrontEnd {
+ public:
+  WaylandWindow() = default;
+  ~WaylandWindow() override;
+  WaylandWindow(const WaylandWindow&) = delete;
+  WaylandWindow& operator=(const WaylandWindow&) = delete;
+
+  // Connects and looks at what the compositor offers; "" or why not.
+  std::string Connect(const std::string& shown);
+  // The largest window the outputs show whole, in their logical pixels.
+  void LargestOutput(int& width, int& height) const;
+  void Start(int width, int height, bool fullscreen);
+
+  void SetTitle(std::string_view title) override;
+  void Present(const platform::TextScreen& screen, std::span<const platform::CellPos> changed,
+               bool blinkOn) override;
+  void WaitInput(std::optional<Clock::time_point> deadline, bool idle,
+                 platform::InputSink& sink) override;
+
+ private:
+  // The registry's announcements.
+  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version);
+  static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+  static const wl_registry_listener kRegistryListener;
+  static const wl_output_listener kOutputListener;
+  static const wl_surface_listener kSurfaceListener;
+  static const wl_buffer_listener kBufferListener;
+  static const wl_seat_listener kSeatListener;
+  static const wl_keyboard_listener kKeyboardListener;
+  static const xdg_wm_base_listener kWmBaseListener;
+  static const xdg_surface_listener kXdgSurfaceListener;
+  static const xdg_toplevel_listener kToplevelListener;
+  static const wp_fractional_scale_v1_listener kFractionalListener;
+
+  void AddOutput(uint32_t name, uint32_t version);
+  void Show();
+  // The picture's areas have changed (whole: all of it, border too).
+  void Changed(const std::vector<Area>& areas, bool whole);
+  // Draws what a free buffer lacks and shows it.
+  void Commit();
+  bool MakeBuffer(Buffer& b, int width, int height);
+  int WholeScale() const;
+  bool Fractional() const;
+  void ScaleChanged();
+  void Key(uint32_t key, bool pressed);
+  void ToggleFullscreen();
+  void Dispatch();
+  void Flush();
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  uint32_t compositorVersion_ = 0;
+  wl_shm* shm_ = nullptr;
+  xdg_wm_base* wmBase_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  zxdg_decoration_manager_v1* decorationManager_ = nullptr;
+  wp_fractional_scale_manager_v1* fractionalManager_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
+  std::vector<Output*> entered_;  // the outputs the window is on
+
+  wl_surface* surface_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wp_fractional_scale_v1* fractional_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+
+  std::string title_;
+  bool startFullscreen_ = false;
+  int ownWidth_ = kit::kPictureWidth, ownHeight_ = kit::kPictureHeight;  // its size unless told
+  int width_ = 0, height_ = 0;  // the window's size in logical pixels
+  int pendingWidth_ = 0, pendingHeight_ = 0;
+  bool pendingFullscreen_ = false, fullscreen_ = false;
+  bool configured_ = false;
+  int preferred120_ = 0;  // the fractional scale in 120ths, 0 until told
+  int shownScale_ = 0;    // the buffer scale last set, 0 for the viewport
+  bool commitPending_ = false;
+  Buffer buffers_[2];
+
+  bool shown_ = false;
+  kit::Picture picture_;
+  WaylandKeys keys_;
+  int32_t repeatRate_ = 25, repeatDelay_ = 600;  // per second, milliseconds
+  uint32_t repeatKey_ = 0;
+  std::optional<Clock::time_point> nextRepeat_;
+  std::vector<kit::KeyInput> input_;
+};
+
+template <typename T>
+T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t version,
+        uint32_t most) {
+  return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(version, most)));
+}
+
+void WaylandWindow::OnGlobal(void* data, wl_registry* registry, uint32_t name,
+                             const char* interface, uint32_t version) {
+  auto* w = static_cast<WaylandWindow*>(data);
+  std::string_view i = interface;
+  if (i == wl_compositor_interface.name && !w->compositor_) {
+    w->compositorVersion_ = std::min(version, 4u);
+    w->compositor_ = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+  } else if (i == wl_shm_interface.name && !w->shm_) {
+    w->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+  } else if (i == xdg_wm_base_interface.name && !w->wmBase_) {
+    w->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+    xdg_wm_base_add_listener(w->wmBase_, &kWmBaseListener, w);
+  } else if (i == wl_seat_interface.name && !w->seat_) {
+    w->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+    wl_seat_add_listener(w->seat_, &kSeatListener, w);
+  } else if (i == wl_output_interface.name && version >= 2) {
+    w->AddOutput(name, version);
+  } else if (i == zxdg_decoration_manager_v1_interface.name && !w->decorationManager_) {
+    w->decorationManager_ = Bind<zxdg_decoration_manager_v1>(
+        registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+  } else if (i == wp_fractional_scale_manager_v1_interface.name && !w->fractionalManager_) {
+    w->fractionalManager_ = Bind<wp_fractional_scale_manager_v1>(
+        registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (i == wp_viewporter_interface.name && !w->viewporter_) {
+    w->viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+  }
+}
+
+void WaylandWindow::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
+  auto* w = static_cast<WaylandWindow*>(data);
+  for (auto it = w->outputs_.begin(); it != w->outputs_.end(); ++it) {
+    if ((*it)->name != name) continue;
+    Output* o = it->get();
+    std::erase(w->entered_, o);
+    if (wl_output_get_version(o->output) >= 3) {
+      wl_output_release(o->output);
+    } else {
+      wl_output_destroy(o->output);
+    }
+    w->outputs_.erase(it);
+    w->ScaleChanged();
+    return;
+  }
+}
+
+const wl_registry_listener WaylandWindow::kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+void WaylandWindow::AddOutput(uint32_t name, uint32_t version) {
+  auto o = std::make_unique<Output>();
+  o->name = name;
+  o->output = Bind<wl_output>(registry_, name, &wl_output_interface, version, 3);
+  wl_output_add_listener(o->output, &kOutputListener, o.get());
+  wl_output_set_user_data(o->output, o.get());
+  outputs_.push_back(std::move(o));
+}
+
+// Each output's listener data is its Output; the window learns of a new
+// scale when the window's surface is (re)drawn, see ScaleChanged.
+WaylandWindow* theWindow = nullptr;
+
+const wl_output_listener WaylandWindow::kOutputListener = [] {
+  wl_output_listener l{};
+  l.geometry = [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                  const char*, int32_t) {};
+  l.mode = [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    auto* o = static_cast<Output*>(data);
+    o->width = width, o->height = height;
+  };
+  l.done = [](void*, wl_output*) {
+    if (theWindow) theWindow->ScaleChanged();
+  };
+  l.scale = [](void* data, wl_output*, int32_t factor) {
+    static_cast<Output*>(data)->scale = std::max(1, static_cast<int>(factor));
+  };
+  return l;
+}();
+
+const wl_surface_listener WaylandWindow::kSurfaceListener = [] {
+  wl_surface_listener l{};
+  l.enter = [](void* data, wl_surface*, wl_output* output) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    for (auto& o : w->outputs_) {
+      if (o->output == output &&
+          std::find(w->entered_.begin(), w->entered_.end(), o.get()) == w->entered_.end())
+        w->entered_.push_back(o.get());
+    }
+    w->ScaleChanged();
+  };
+  l.leave = [](void* data, wl_surface*, wl_output* output) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    std::erase_if(w->entered_, [&](Output* o) { return o->output == output; });
+    w->ScaleChanged();
+  };
+  return l;
+}();
+
+const wl_buffer_listener WaylandWindow::kBufferListener = {
+    [](void* data, wl_buffer* buffer) {
+      auto* w = static_cast<WaylandWindow*>(data);
+      for (Buffer& b : w->buffers_) {
+        if (b.buffer == buffer) b.busy = false;
+      }
+      if (w->commitPending_) w->Commit();
+    },
+};
+
+const wl_seat_listener WaylandWindow::kSeatListener = [] {
+  wl_seat_listener l{};
+  l.capabilities = [](void* data, wl_seat* seat, uint32_t caps) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    bool has = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    if (has && !w->keyboard_) {
+      w->keyboard_ = wl_seat_get_keyboard(seat);
+      wl_keyboard_add_listener(w->keyboard_, &kKeyboardListener, w);
+    } else if (!has && w->keyboard_) {
+      wl_keyboard_release(w->keyboard_);
+      w->keyboard_ = nullptr;
+      w->keys_.ReleaseAll(w->input_);
+      w->nextRepeat_.reset();
+    }
+  };
+  l.name = [](void*, wl_seat*, const char*) {};
+  return l;
+}();
+
+const wl_keyboard_listener WaylandWindow::kKeyboardListener = [] {
+  wl_keyboard_listener l{};
+  l.keymap = [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+      void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        w->keys_.SetKeymap(std::string_view(static_cast<const char*>(map), size));
+        munmap(map, size);
+      }
+    }
+    close(fd);
+  };
+  l.enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {};
+  l.leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->keys_.ReleaseAll(w->input_);
+    w->nextRepeat_.reset();
+  };
+  l.key = [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    static_cast<WaylandWindow*>(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+  };
+  l.modifiers = [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                   uint32_t locked, uint32_t group) {
+    static_cast<WaylandWindow*>(data)->keys_.Modifiers(depressed, latched, locked, group);
+  };
+  l.repeat_info = [](void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->repeatRate_ = std::max(0, rate), w->repeatDelay_ = std::max(0, delay);
+  };
+  return l;
+}();
+
+const xdg_wm_base_listener WaylandWindow::kWmBaseListener = {
+    [](void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
+};
+
+const xdg_surface_listener WaylandWindow::kXdgSurfaceListener = {
+    [](void* data, xdg_surface* surface, uint32_t serial) {
+      auto* w = static_cast<WaylandWindow*>(data);
+      xdg_surface_ack_configure(surface, serial);
+      int width = w->pendingWidth_ > 0 ? w->pendingWidth_ : w->ownWidth_;
+      int height = w->pendingHeight_ > 0 ? w->pendingHeight_ : w->ownHeight_;
+      bool again = !w->configured_ || width != w->width_ || height != w->height_;
+      w->width_ = width, w->height_ = height;
+      w->fullscreen_ = w->pendingFullscreen_;
+      w->configured_ = true;
+      if (again) w->Changed({}, true);
+    },
+};
+
+const xdg_toplevel_listener WaylandWindow::kToplevelListener = [] {
+  xdg_toplevel_listener l{};
+  l.configure = [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->pendingWidth_ = width, w->pendingHeight_ = height;
+    w->pendingFullscreen_ = false;
+    const auto* s = static_cast<const uint32_t*>(states->data);
+    for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
+      if (s[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) w->pendingFullscreen_ = true;
+    }
+  };
+  l.close = [](void* data, xdg_toplevel*) {
+    static_cast<WaylandWindow*>(data)->input_.push_back({true, 0});
+  };
+  return l;
+}();
+
+const wp_fractional_scale_v1_listener WaylandWindow::kFractionalListener = {
+    [](void* data, wp_fractional_scale_v1*, uint32_t scale) {
+      auto* w = static_cast<WaylandWindow*>(data);
+      if (static_cast<int>(scale) == w->preferred120_) return;
+      w->preferred120_ = static_cast<int>(scale);
+      w->ScaleChanged();
+    },
+};
+
+std::string WaylandWindow::Connect(const std::string& shown) {
+  display_ = wl_display_connect(nullptr);
+  if (!display_) return "cannot connect to the Wayland display " + shown;
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+  // The globals, then what they say of themselves (outputs, the seat).
+  if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0)
+    return "the Wayland display " + shown + " closed the connection";
+  if (!compositor_ || !shm_ || !wmBase_)
+    return "the Wayland display " + shown + " shows no windows";
+  if (!seat_) return "the Wayland display " + shown + " has no seat, so no keyboard";
+  return "";
+}
+
+void WaylandWindow::LargestOutput(int& width, int& height) const {
+  width = height = 0;
+  for (const auto& o : outputs_) {
+    width = std::max(width, o->width / o->scale);
+    height = std::max(height, o->height / o->scale);
+  }
+}
+
+void WaylandWindow::Start(int width, int height, bool fullscreen) {
+  ownWidth_ = width, ownHeight_ = height;
+  startFullscreen_ = fullscreen;
+  surface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_add_listener(surface_, &kSurfaceListener, this);
+  if (fractionalManager_ && viewporter_) {
+    viewport_ = wp_viewporter_get_viewport(viewporter_, surface_);
+    fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager_, surface_);
+    wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
+  }
+  theWindow = this;
+  AnswerCloseSignals();
+}
+
+WaylandWindow::~WaylandWindow() {
+  StopAnsweringCloseSignals();
+  theWindow = nullptr;
+  for (Buffer& b : buffers_) b.Drop();
+  if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
+  if (toplevel_) xdg_toplevel_destroy(toplevel_);
+  if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
+  if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
+  if (viewport_) wp_viewport_destroy(viewport_);
+  if (surface_) wl_surface_destroy(surface_);
+  if (keyboard_) wl_keyboard_release(keyboard_);
+  for (auto& o : outputs_) wl_output_destroy(o->output);
+  if (seat_) wl_seat_destroy(seat_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (fractionalManager_) wp_fractional_scale_manager_v1_destroy(fractionalManager_);
+  if (decorationManager_) zxdg_decoration_manager_v1_destroy(decorationManager_);
+  if (wmBase_) xdg_wm_base_destroy(wmBase_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  if (registry_) wl_registry_destroy(registry_);
+  if (display_) {
+    wl_display_flush(display_);
+    wl_display_disconnect(display_);
+  }
+}
+
+void WaylandWindow::SetTitle(std::string_view title) {
+  title_ = title;
+  if (toplevel_) xdg_toplevel_set_title(toplevel_, title_.c_str());
+}
+
+void WaylandWindow::Show() {
+  xdgSurface_ = xdg_wm_base_get_xdg_surface(wmBase_, surface_);
+  xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
+  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+  xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
+  xdg_toplevel_set_title(toplevel_, title_.c_str());
+  xdg_toplevel_set_app_id(toplevel_, ZAVRO_APP_ID);
+  xdg_toplevel_set_min_size(toplevel_, kit::kPictureWidth, kit::kPictureHeight);
+  if (decorationManager_) {
+    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorationManager_, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  if (startFullscreen_) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
+  wl_surface_commit(surface_);
+  shown_ = true;
+  // The first frame is drawn at the size the compositor gives.
+  while (!configured_) {
+    if (wl_display_dispatch(display_) < 0) DisplayClosed();
+  }
+  Flush();
+}
+
+int WaylandWindow::WholeScale() const {
+  int scale = 1;
+  for (const Output* o : entered_) scale = std::max(scale, o->scale);
+  // Not yet on any output: the scale it is most likely to get.
+  if (entered_.empty()) {
+    for (const auto& o : outputs_) scale = std::max(scale, o->scale);
+  }
+  return scale;
+}
+
+bool WaylandWindow::Fractional() const { return viewport_ && preferred120_ > 0; }
+
+void WaylandWindow::ScaleChanged() {
+  if (configured_) Changed({}, true);
+}
+
+void WaylandWindow::Changed(const std::vector<Area>& areas, bool whole) {
+  for (Buffer& b : buffers_) {
+    if (whole || b.missing.size() + areas.size() > kManyAreas) {
+      b.whole = true;
+      b.missing.clear();
+    } else if (!b.whole) {
+      b.missing.insert(b.missing.end(), areas.begin(), areas.end());
+    }
+  }
+  Commit();
+}
+
+bool WaylandWindow::MakeBuffer(Buffer& b, int width, int height) {
+  b.Drop();
+  const int stride = width * 4;
+  const size_t size = static_cast<size_t>(stride) * height;
+  int fd = memfd_create("zavro-othello", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    close(fd);
+    return false;
+  }
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(size));
+  b.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  wl_buffer_add_listener(b.buffer, &kBufferListener, this);
+  b.data = static_cast<uint8_t*>(data);
+  b.size = size, b.width = width, b.height = height, b.stride = stride;
+  b.whole = true;
+  return true;
+}
+
+void WaylandWindow::Commit() {
+  commitPending_ = false;
+  if (!shown_ || !configured_) return;
+  // The buffer's size in device pixels.
+  int scale = 0, width, height;
+  if (Fractional()) {
+    // As the protocol rounds: half away from zero.
+    width = (width_ * preferred120_ + kScaleDenominator / 2) / kScaleDenominator;
+    height = (height_ * preferred120_ + kScaleDenominator / 2) / kScaleDenominator;
+  } else {
+    scale = WholeScale();
+    width = width_ * scale, height = height_ * scale;
+  }
+  // A free buffer, the one that lacks least first.
+  Buffer* b = nullptr;
+  for (Buffer& c : buffers_) {
+    if (c.busy) continue;
+    if (!b || (b->whole && !c.whole) ||
+        (b->whole == c.whole && c.missing.size() < b->missing.size()))
+      b = &c;
+  }
+  if (!b) {
+    commitPending_ = true;  // drawn when the compositor releases one
+    return;
+  }
+  if (b->width != width || b->height != height || !b->buffer) {
+    if (!MakeBuffer(*b, width, height)) return;
+  }
+  if (!b->whole && b->missing.empty()) return;
+
+  kit::PixelTarget target{b->data, b->width, b->height, b->stride, 4, {}};
+  for (size_t i = 0; i < palette::kRgb.size(); ++i) {
+    const palette::Rgb& c = palette::kRgb[i];
+    target.colours[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  }
+  const kit::Placement place = kit::PlacePicture(b->width, b->height);
+  auto damage = [&](int x, int y, int w, int h) {
+    if (compositorVersion_ >= 4) {
+      wl_surface_damage_buffer(surface_, x, y, w, h);
+    } else {
+      wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+    }
+  };
+  if (b->whole) {
+    kit::FillBorder(place, target);
+    kit::CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
+    damage(0, 0, b->width, b->height);
+  } else {
+    for (const Area& a : b->missing) {
+      kit::CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
+      damage(place.x + a.x * place.scale, place.y + a.y * place.scale, a.w * place.scale,
+             a.h * place.scale);
+    }
+  }
+  b->whole = false;
+  b->missing.clear();
+  if (scale != shownScale_) {
+    if (viewport_) {
+      if (scale == 0) {
+        wp_viewport_set_destination(viewport_, width_, height_);
+      } else {
+        wp_viewport_set_destination(viewport_, -1, -1);
+      }
+    }
+    wl_surface_set_buffer_scale(surface_, scale == 0 ? 1 : scale);
+    shownScale_ = scale;
+  } else if (scale == 0) {
+    wp_viewport_set_destination(viewport_, width_, height_);
+  }
+  wl_surface_attach(surface_, b->buffer, 0, 0);
+  wl_surface_commit(surface_);
+  b->busy = true;
+  Flush();
+}
+
+void WaylandWindow::Present(const platform::TextScreen& screen,
+                            std::span<const platform::CellPos> changed, bool blinkOn) {
+  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
+  std::array<int, platform::kRows> first, last;
+  first.fill(platform::kCols), last.fill(-1);
+  for (const platform::CellPos& p : changed) {
+    bool here = cursor && cursor->row == p.row && cursor->col == p.col;
+    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
+                    here ? &*cursor : nullptr, picture_);
+    first[p.row] = std::min(first[p.row], p.col), last[p.row] = std::max(last[p.row], p.col);
+  }
+  if (!shown_) {
+    Show();
+    return;
+  }
+  std::vector<Area> areas;
+  for (int r = 0; r < platform::kRows; ++r) {
+    if (last[r] < 0) continue;
+    areas.push_back({first[r] * kit::kGlyphWidth, r * kit::kGlyphHeight,
+                     (last[r] - first[r] + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
+  }
+  if (!areas.empty()) Changed(areas, false);
+}
+
+void WaylandWindow::ToggleFullscreen() {
+  if (fullscreen_) {
+    xdg_toplevel_unset_fullscreen(toplevel_);
+  } else {
+    xdg_toplevel_set_fullscreen(toplevel_, nullptr);
+  }
+  // The new size comes with the next configure and is drawn then.
+}
+
+void WaylandWindow::Key(uint32_t key, bool pressed) {
+  if (keys_.ScancodeOf(key) == SDL_SCANCODE_F11) {
+    // The window's own key; it never reaches the game and switches once.
+    if (pressed && toplevel_) ToggleFullscreen();
+    return;
+  }
+  if (pressed) {
+    keys_.Press(key, false, input_);
+    if (keys_.Repeats(key) && repeatRate_ > 0) {
+      repeatKey_ = key;
+      nextRepeat_ = Now() + std::chrono::milliseconds(repeatDelay_);
+    } else {
+      nextRepeat_.reset();
+    }
+  } else {
+    keys_.Release(key, input_);
+    if (key == repeatKey_) nextRepeat_.reset();
+  }
+}
+
+void WaylandWindow::Flush() {
+  // A full socket (EAGAIN) is sent on by the next wait.
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) DisplayClosed();
+}
+
+void WaylandWindow::Dispatch() {
+  if (wl_display_dispatch_pending(display_) < 0) DisplayClosed();
+}
+
+void WaylandWindow::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
+                              platform::InputSink& sink) {
+  for (;;) {
+    Dispatch();
+    if (TakeCloseSignal()) input_.push_back({true, 0});
+    if (nextRepeat_ && Now() >= *nextRepeat_) {
+      keys_.Press(repeatKey_, true, input_);
+      auto period = std::chrono::microseconds(1000000 / repeatRate_);
+      *nextRepeat_ += period;
+      if (*nextRepeat_ < Now()) *nextRepeat_ = Now() + period;
+    }
+    if (kit::Deliver(input_, sink)) {
+      input_.clear();
+      return;
+    }
+    // The next thing that is due without input: the deadline or a repeat.
+    std::optional<Clock::time_point> until = deadline;
+    if (nextRepeat_ && (!until || *nextRepeat_ < *until)) until = nextRepeat_;
+    int timeout = -1;
+    if (until) {
+      auto left = *until - Now();
+      if (left <= Clock::duration::zero()) {
+        if (until == deadline) return;
+        continue;
+      }
+      // Rounded up, so the wait never ends before it is due.
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      timeout = static_cast<int>(std::min<decltype(ms)>(ms, 1 << 30));
+    }
+    while (wl_display_prepare_read(display_) != 0) Dispatch();
+    bool writing = wl_display_flush(display_) < 0 && errno == EAGAIN;
+    pollfd fds[2] = {
+        {wl_display_get_fd(display_), static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0},
+        {signalPipe[0], POLLIN, 0}};
+    int n = poll(fds, signalPipe[0] >= 0 ? 2 : 1, timeout);
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (wl_display_read_events(display_) < 0) DisplayClosed();
+    } else {
+      wl_display_cancel_read(display_);
+    }
+    if (n > 0 && (fds[0].revents & POLLOUT)) Flush();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<platform::FrontEnd> OpenWaylandWindow(const platform::WindowOptions& options,
+                                                      OpenError& error) {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  std::string shown = name && *name ? name : "wayland-0";
+  auto w = std::make_unique<WaylandWindow>();
+  if (std::string problem = w->Connect(shown); !problem.empty()) {
+    error.kind = OpenError::Kind::NoDisplay;
+    error.message = problem;
+    return nullptr;
+  }
+  // The compositor scales the window to its outputs: --scale N is N times
+  // the picture in the desktop's own (logical) pixels.
+  int usableWidth, usableHeight;
+  w->LargestOutput(usableWidth, usableHeight);
+  int scale = 1;
+  if (options.scale > 0 && usableWidth > 0 && usableHeight > 0) {
+    ScaleChoice choice = ChooseScale(options.scale, 1, usableWidth, usableHeight, Frame{});
+    if (!choice.error.empty()) {
+      error.kind = OpenError::Kind::ScaleTooLarge;
+      error.message = choice.error;
+      return nullptr;
+    }
+    scale = choice.scale;
+  } else if (options.scale > 0) {
+    scale = options.scale;
+  }
+  w->Start(scale * kit::kPictureWidth, scale * kit::kPictureHeight, options.fullscreen);
+  return w;
+}
+
+}  // namespace window
