@@ -14,6 +14,7 @@ tests' zavro-screen-expect, zavro-screen-check and zavro-screen-plausible.
 """
 
 import gzip
+import inspect
 import json
 import os
 import shutil
@@ -809,13 +810,10 @@ def browser_chords(run):
     run.b.wait_until("!document.getElementById('ended').hidden", timeout=BOUND)
 
 
-CASES = {f.__name__: f for f in (startup_screen, menu_toggles, human_game, computer_game,
-                                 suspension_and_abort, releases_do_not_end_waits,
-                                 end_and_restart, resize, idle_cpu, keys_stay_the_games,
-                                 close_request, key_burst, from_disk, failures_visible,
-                                 content_security_policy, offline_reload, touch_layout,
-                                 touch_play, touch_whole_game, touch_on_desktop, screen_reader,
-                                 browser_chords)}
+# Every function of one argument named run is a case: tests/web/CMakeLists.txt
+# finds them by the same rule, each a CTest test.
+CASES = {name: f for name, f in list(globals().items())
+         if inspect.isfunction(f) and list(inspect.signature(f).parameters) == ["run"]}
 # The cases that run in firefox-esr too: what needs no DevTools protocol.
 FIREFOX_CASES = ["menu_toggles", "human_game", "suspension_and_abort", "end_and_restart",
                  "close_request", "from_disk", "browser_chords"]

@@ -74,7 +74,7 @@ case "$case_name" in
     expect_exit 0
     ;;
 
-  draws_at_depth_*)
+  draws_at_depth_8 | draws_at_depth_16 | draws_at_depth_24 | draws_at_depth_30)
     # Every depth of X screen shows the game, in its own pixel layout: 8
     # (3-3-2), 16 (5-6-5), 24 and 30 (10 bits a channel).
     start_x 1024x768 "${case_name#draws_at_depth_}"

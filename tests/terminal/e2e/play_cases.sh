@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # End-to-end cases of zavro-othello-term that play: whole games, the
 # suspension menu, signals in every mode, pasted floods and resizes in the
-# middle of a game. One function case_NAME per CTest test terminal_e2e.NAME
-# (listed in ../CMakeLists.txt). Sourced by run.sh after lib.sh and
+# middle of a game. Each function case_NAME is the CTest test
+# terminal_e2e.NAME (../CMakeLists.txt finds them here). Sourced by run.sh after lib.sh and
 # cases.sh (zt_wait_menu and zt_message_is_shown come from there).
 #
 # A human-against-human game is deterministic: zavro_term_game_script
@@ -389,26 +389,29 @@ zp_signal_case() {
   zt_expect_restored
 }
 
-# case_sigterm_human, case_sighup_cpu_game, ...; the menu has its own cases
-# (sigterm, sighup).
-for zp_signal in term hup; do
-  for zp_mode in human suspended cpu_game press_any_key; do
-    eval "case_sig${zp_signal}_${zp_mode}() { zp_signal_case ${zp_signal^^} $zp_mode; }"
-  done
-done
-unset zp_signal zp_mode
+# The menu has its own cases (sigterm, sighup).
+case_sigterm_human() { zp_signal_case TERM human; }
+case_sigterm_suspended() { zp_signal_case TERM suspended; }
+case_sigterm_cpu_game() { zp_signal_case TERM cpu_game; }
+case_sigterm_press_any_key() { zp_signal_case TERM press_any_key; }
+case_sighup_human() { zp_signal_case HUP human; }
+case_sighup_suspended() { zp_signal_case HUP suspended; }
+case_sighup_cpu_game() { zp_signal_case HUP cpu_game; }
+case_sighup_press_any_key() { zp_signal_case HUP press_any_key; }
 
 # Ctrl+Backslash (SIGQUIT) is a close request like Ctrl+C: status 0, no core
-# dump, the terminal given back. case_ctrl_backslash_menu, ...
-for zp_mode in menu human suspended cpu_game press_any_key; do
-  eval "case_ctrl_backslash_${zp_mode}() {
-    zp_reach $zp_mode
-    zt_keys 'C-\\'
-    zt_expect_status 0
-    zt_expect_restored
-  }"
-done
-unset zp_mode
+# dump, the terminal given back.
+zp_ctrl_backslash_case() {
+  zp_reach "$1"
+  zt_keys 'C-\'
+  zt_expect_status 0
+  zt_expect_restored
+}
+case_ctrl_backslash_menu() { zp_ctrl_backslash_case menu; }
+case_ctrl_backslash_human() { zp_ctrl_backslash_case human; }
+case_ctrl_backslash_suspended() { zp_ctrl_backslash_case suspended; }
+case_ctrl_backslash_cpu_game() { zp_ctrl_backslash_case cpu_game; }
+case_ctrl_backslash_press_any_key() { zp_ctrl_backslash_case press_any_key; }
 
 # A close request in the middle of a computer game, right after a
 # computer's move (when the next computer's wait has begun), ends the
@@ -456,10 +459,12 @@ zp_fatal_case() {
   done
 }
 
-for zp_mode in "${!zp_fatal_signals[@]}"; do
-  eval "case_fatal_signals_${zp_mode}() { zp_fatal_case $zp_mode; }"
-done
-unset zp_mode
+case_fatal_signals_menu() { zp_fatal_case menu; }
+case_fatal_signals_human() { zp_fatal_case human; }
+case_fatal_signals_suspended() { zp_fatal_case suspended; }
+case_fatal_signals_cpu_game() { zp_fatal_case cpu_game; }
+case_fatal_signals_press_any_key() { zp_fatal_case press_any_key; }
+case_fatal_signals_too_small() { zp_fatal_case too_small; }
 
 # ---- 5. Pasted floods ----
 
