@@ -1,6 +1,7 @@
 #include "platform/window/wayland_window.h"
 
 #include <fcntl.h>
+#include <libdecor.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -151,8 +152,15 @@ class WaylandWindow final : public platform::FrontEnd {
   static const xdg_toplevel_listener kToplevelListener;
   static const wp_fractional_scale_v1_listener kFractionalListener;
 
+  static const libdecor_interface kLibdecorListener;
+  static const libdecor_frame_interface kFrameListener;
+
   void AddOutput(uint32_t name, uint32_t version);
   void Show();
+  // The window with a frame of libdecor's (where the compositor draws none).
+  void ShowInLibdecorFrame();
+  // A new size and state: drawn whole at it.
+  void Configured(int width, int height, bool fullscreen);
   // The picture's areas have changed (whole: all of it, border too).
   void Changed(const std::vector<Area>& areas, bool whole);
   // Draws what a free buffer lacks and shows it.
@@ -186,6 +194,8 @@ class WaylandWindow final : public platform::FrontEnd {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  libdecor* libdecor_ = nullptr;
+  libdecor_frame* frame_ = nullptr;
 
   std::string title_;
   bool startFullscreen_ = false;
@@ -381,15 +391,54 @@ const xdg_surface_listener WaylandWindow::kXdgSurfaceListener = {
     [](void* data, xdg_surface* surface, uint32_t serial) {
       auto* w = static_cast<WaylandWindow*>(data);
       xdg_surface_ack_configure(surface, serial);
-      int width = w->pendingWidth_ > 0 ? w->pendingWidth_ : w->ownWidth_;
-      int height = w->pendingHeight_ > 0 ? w->pendingHeight_ : w->ownHeight_;
-      bool again = !w->configured_ || width != w->width_ || height != w->height_;
-      w->width_ = width, w->height_ = height;
-      w->fullscreen_ = w->pendingFullscreen_;
-      w->configured_ = true;
-      if (again) w->Changed({}, true);
+      w->Configured(w->pendingWidth_, w->pendingHeight_, w->pendingFullscreen_);
     },
 };
+
+void WaylandWindow::Configured(int width, int height, bool fullscreen) {
+  // No size given: the window's own.
+  if (width <= 0) width = ownWidth_;
+  if (height <= 0) height = ownHeight_;
+  bool again = !configured_ || width != width_ || height != height_;
+  width_ = width, height_ = height;
+  fullscreen_ = fullscreen;
+  configured_ = true;
+  if (again) Changed({}, true);
+}
+
+// libdecor's errors end nothing here: the window is still shown, without a
+// frame at worst.
+const libdecor_interface WaylandWindow::kLibdecorListener = [] {
+  libdecor_interface l{};
+  l.error = [](libdecor*, libdecor_error, const char*) {};
+  return l;
+}();
+
+const libdecor_frame_interface WaylandWindow::kFrameListener = [] {
+  libdecor_frame_interface l{};
+  l.configure = [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    int width = 0, height = 0;
+    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height))
+      width = height = 0;
+    if (width <= 0) width = w->ownWidth_;
+    if (height <= 0) height = w->ownHeight_;
+    libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+    libdecor_configuration_get_window_state(configuration, &state);
+    libdecor_state* size = libdecor_state_new(width, height);
+    libdecor_frame_commit(frame, size, configuration);
+    libdecor_state_free(size);
+    w->Configured(width, height, (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0);
+  };
+  l.close = [](libdecor_frame*, void* data) {
+    static_cast<WaylandWindow*>(data)->input_.push_back({true, 0});
+  };
+  l.commit = [](libdecor_frame*, void* data) {
+    wl_surface_commit(static_cast<WaylandWindow*>(data)->surface_);
+  };
+  l.dismiss_popup = [](libdecor_frame*, const char*, void*) {};
+  return l;
+}();
 
 const xdg_toplevel_listener WaylandWindow::kToplevelListener = [] {
   xdg_toplevel_listener l{};
@@ -457,6 +506,8 @@ WaylandWindow::~WaylandWindow() {
   StopAnsweringCloseSignals();
   theWindow = nullptr;
   for (Buffer& b : buffers_) b.Drop();
+  if (frame_) libdecor_frame_unref(frame_);
+  if (libdecor_) libdecor_unref(libdecor_);
   if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
@@ -482,9 +533,33 @@ WaylandWindow::~WaylandWindow() {
 void WaylandWindow::SetTitle(std::string_view title) {
   title_ = title;
   if (toplevel_) xdg_toplevel_set_title(toplevel_, title_.c_str());
+  if (frame_) libdecor_frame_set_title(frame_, title_.c_str());
+}
+
+void WaylandWindow::ShowInLibdecorFrame() {
+  libdecor_ = libdecor_new(display_, const_cast<libdecor_interface*>(&kLibdecorListener));
+  if (libdecor_)
+    frame_ = libdecor_decorate(libdecor_, surface_,
+                               const_cast<libdecor_frame_interface*>(&kFrameListener), this);
+  if (!frame_) return;
+  libdecor_frame_set_title(frame_, title_.c_str());
+  libdecor_frame_set_app_id(frame_, ZAVRO_APP_ID);
+  libdecor_frame_set_min_content_size(frame_, kit::kPictureWidth, kit::kPictureHeight);
+  if (startFullscreen_) libdecor_frame_set_fullscreen(frame_, nullptr);
+  libdecor_frame_map(frame_);
 }
 
 void WaylandWindow::Show() {
+  shown_ = true;
+  // Where the compositor draws no frame (GNOME), libdecor draws one.
+  if (!decorationManager_) ShowInLibdecorFrame();
+  if (frame_) {
+    while (!configured_) {
+      if (wl_display_dispatch(display_) < 0) DisplayClosed();
+    }
+    Flush();
+    return;
+  }
   xdgSurface_ = xdg_wm_base_get_xdg_surface(wmBase_, surface_);
   xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
   toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
@@ -498,7 +573,6 @@ void WaylandWindow::Show() {
   }
   if (startFullscreen_) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
-  shown_ = true;
   // The first frame is drawn at the size the compositor gives.
   while (!configured_) {
     if (wl_display_dispatch(display_) < 0) DisplayClosed();
@@ -660,6 +734,14 @@ void WaylandWindow::Present(const platform::TextScreen& screen,
 }
 
 void WaylandWindow::ToggleFullscreen() {
+  if (frame_) {
+    if (fullscreen_) {
+      libdecor_frame_unset_fullscreen(frame_);
+    } else {
+      libdecor_frame_set_fullscreen(frame_, nullptr);
+    }
+    return;
+  }
   if (fullscreen_) {
     xdg_toplevel_unset_fullscreen(toplevel_);
   } else {
@@ -671,7 +753,7 @@ void WaylandWindow::ToggleFullscreen() {
 void WaylandWindow::Key(uint32_t key, bool pressed) {
   if (keys_.ScancodeOf(key) == SDL_SCANCODE_F11) {
     // The window's own key; it never reaches the game and switches once.
-    if (pressed && toplevel_) ToggleFullscreen();
+    if (pressed && (toplevel_ || frame_)) ToggleFullscreen();
     return;
   }
   if (pressed) {

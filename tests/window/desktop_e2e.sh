@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of zavro-othello on real desktops: native Wayland (a
 # weston of the test's own on the test's Xvfb, DISPLAY unset for the
-# program), a compositor without a seat, the desktop's HiDPI setting and the
-# window manager's frame.
+# program; weston draws no frames, so libdecor draws one), a compositor
+# without a seat, the desktop's HiDPI setting and the window manager's frame.
 #
 #   desktop_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 set -euo pipefail
@@ -11,8 +11,8 @@ case_name=$1 exe=$2 expect=$3 check=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/x_harness.sh
 . "$here/../lib/x_harness.sh"
-# On Wayland the program's standard error is shared with Mesa's.
-others_write_stderr=1
+# Nothing but the program writes to its standard error, on X or Wayland:
+# a normal start and end print nothing.
 fail_logs=(weston.log)
 weston_pid="" wm_pid=""
 
@@ -152,8 +152,8 @@ case "$case_name" in
     ;;
 
   wayland_without_a_seat)
-    # A headless weston has no seat: the no-display line and status 1,
-    # where SDL 2.26 itself would crash.
+    # A headless weston has no seat, so no keyboard to play with: the
+    # no-display line and status 1.
     need weston
     unset DISPLAY
     start_weston --backend=headless-backend.so
