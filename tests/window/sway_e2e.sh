@@ -7,8 +7,8 @@
 #
 #   sway_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 #
-# CASE: scale_1, scale_2, scale_1.25, scale_1.5 (the output's scale; the
-# program opens, plays and closes at it) or scale_change (the output's
+# CASE: scale_1, scale_2, scale_1_25, scale_1_5 (the output's scale, 1.25
+# for 1_25; the program opens, plays and closes at it) or scale_change (the output's
 # scale changes under the running game, and back).
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
@@ -141,10 +141,11 @@ close_window() {
 ENTER=13 DOWN=20480
 
 case "$case_name" in
-  scale_1 | scale_2 | scale_1.25 | scale_1.5)
+  scale_1 | scale_2 | scale_1_25 | scale_1_5)
     # DISPLAY names a working X server too: the game still takes Wayland.
     start_x
-    start_sway "${case_name#scale_}"
+    s=${case_name#scale_}
+    start_sway "${s/_/.}"
     launch_app
     wait_window
     sharp=1
