@@ -26,8 +26,9 @@ var ZavroPage = (function () {
     ended: null,
     strip: null, // the on-screen keys
     touched: false, // the screen has been touched: the keys stay shown
-    rows: [], // the text of each row of the screen, as the mirror has it
-    changedRows: {}, // rows changed since the last announcement
+    rows: [], // the text of each row of the screen
+    squares: null, // the board's 64 squares, in words
+    panel: null, // the side panel's and key help's lines, in words
     // For tests and the bench: changes drawn, waits begun, timers set, and
     // when the first whole screen was drawn (performance.now()).
     stats: { blits: 0, waits: 0, timers: 0, firstFullFrame: -1, announcements: 0 },
@@ -83,11 +84,15 @@ var ZavroPage = (function () {
   // would drop whole lines of the font): a blurred screen can still be
   // played, a cut one cannot.
   //
+  // The browser's zoom (zoom, 1 at 100 %) scales that whole scale, as it
+  // scales any page: larger, up to the viewport, or smaller, smoothed
+  // where the result is no whole scale.
+  //
   // With the strip, the strip goes below the picture (portrait) or beside
   // it (landscape). On a touch device (fit) the picture then spans the
   // width or fills the height: where the largest whole scale would leave
   // more than a quarter of that unused, it is scaled to fit, smoothed.
-  P.placement = function (cssW, cssH, dpr, withStrip, fit) {
+  P.placement = function (cssW, cssH, dpr, withStrip, fit, zoom) {
     var css = function (devicePixels) { return Math.ceil((devicePixels / dpr) * 64) / 64; };
     var device = function (cssPixels) { return Math.max(0, Math.ceil(cssPixels * dpr - 1e-9)); };
     var strip = withStrip ? P.stripShape(cssW, cssH) : null;
@@ -101,7 +106,17 @@ var ZavroPage = (function () {
     var wasted = whole < 1 ||
                  (strip && fit && (strip.below ? dw - kWidth * whole > dw / 4
                                                : dh - kHeight * whole > dh / 4));
-    if (wasted) {
+    var zoomed = !strip && zoom && zoom !== 1 ? Math.min(fits, Math.max(1, whole) * zoom) : 0;
+    if (zoomed && whole >= 1 && Math.abs(zoomed - Math.round(zoomed)) < 1e-9) {
+      scale = Math.round(zoomed);
+      w = kWidth * scale;
+      h = kHeight * scale;
+    } else if (zoomed && whole >= 1) {
+      w = Math.floor(kWidth * zoomed);
+      h = Math.floor(kHeight * zoomed);
+      scale = Math.max(1, Math.ceil(zoomed));
+      smooth = true;
+    } else if (wasted) {
       w = Math.floor(kWidth * fits);
       h = Math.floor(kHeight * fits);
       // The canvas at the next whole scale up, drawn smaller on the page.
@@ -171,10 +186,8 @@ var ZavroPage = (function () {
   P.hasEvents = function () { return P.queue.length > 0; };
 
   // Resolves when an event is queued, or after ms milliseconds (ms < 0:
-  // no timer at all). The rows changed since the last wait are announced
-  // first.
+  // no timer at all).
   P.wait = function (ms) {
-    P.announce();
     if (P.queue.length) return Promise.resolve();
     P.stats.waits++;
     return new Promise(function (resolve) {
@@ -195,27 +208,66 @@ var ZavroPage = (function () {
 
   P.setTitle = function (text) { document.title = text; };
 
-  // --- the text of the screen ------------------------------------------------
+  // --- the screen in words ---------------------------------------------------
 
-  // A row's new text: the mirror follows at once; the live region tells
-  // the changed rows once the program next waits.
-  P.setRow = function (row, text) {
-    if (P.rows[row] === text) return;
-    P.rows[row] = text;
-    P.changedRows[row] = true;
-    if (P.mirror) P.mirror.children[row].textContent = text;
+  // A row's new text (for tests: what the screen shows, character by
+  // character). Screen readers get the screen in words instead, below.
+  P.setRow = function (row, text) { P.rows[row] = text; };
+
+  // The board as 64 named squares and the side panel as lines of text, as
+  // the program describes them.
+  P.setSquare = function (square, text) {
+    if (P.squares) P.squares[square].textContent = text;
+  };
+  P.setPanel = function (line, text) {
+    if (!P.panel) return;
+    var p = P.panel.children[line];
+    p.textContent = text;
+    p.hidden = text === "";
   };
 
-  P.announce = function () {
-    var rows = Object.keys(P.changedRows).map(Number).sort(function (a, b) { return a - b; });
-    if (!rows.length) return;
-    P.changedRows = {};
-    var lines = rows.map(function (r) { return P.rows[r].replace(/\s+$/, ""); })
-                    .filter(function (line) { return line.trim() !== ""; });
-    if (!lines.length) return;
+  // What a listener is told of a change, in the polite live region. A
+  // screen reader speaks a change after the one before, so changes that
+  // come faster than it can speak (a game between two computers, a held
+  // arrow) would queue up speech for minutes. While the last text may
+  // still be spoken (about sayPerChar ms a character), new ones wait and
+  // are then told as one: a cursor's move (passing) only until the next
+  // text, and never more than sayMost characters, the oldest dropped.
+  P.sayPerChar = 60;
+  P.sayMost = 160;
+  P.quietAt = -Infinity;
+  P.waiting = []; // { text, passing }
+  P.sayTimer = 0;
+  P.say = function (text, passing) {
+    var now = P.now();
+    if (P.sayTimer === 0 && now >= P.quietAt) {
+      P.speak(text, now);
+      return;
+    }
+    var w = P.waiting;
+    while (w.length && w[w.length - 1].passing) w.pop();
+    w.push({ text: text, passing: !!passing });
+    var length = function () {
+      return w.reduce(function (n, t) { return n + t.text.length + 2; }, 0);
+    };
+    while (w.length > 1 && length() > P.sayMost) w.shift();
+    if (P.sayTimer === 0) P.sayTimer = P.setTimer(P.sayWaiting, P.quietAt - now);
+  };
+  P.sayWaiting = function () {
+    P.sayTimer = 0;
+    var text = P.waiting.reduce(function (out, t) {
+      return out === "" ? t.text : out + (/[.!?]$/.test(out) ? " " : ". ") + t.text;
+    }, "");
+    P.waiting = [];
+    if (text !== "") P.speak(text, P.now());
+  };
+  P.speak = function (text, now) {
+    P.quietAt = now + text.length * P.sayPerChar;
     P.stats.announcements++;
-    if (P.news) P.news.textContent = lines.join("\n");
+    // A new text node, even for the same words: said again.
+    if (P.news) P.news.textContent = text;
   };
+  P.setTimer = function (f, ms) { return setTimeout(f, ms); };
 
   // --- drawing ---------------------------------------------------------------
 
@@ -252,11 +304,28 @@ var ZavroPage = (function () {
   };
   P.wantsStrip = function () { return P.touched || P.coarse(); };
 
+  // The browser's zoom, where it tells: chromium keeps the window's outer
+  // size in pixels of the screen and the inner one in the page's, zoomed.
+  // (Firefox zooms both: there it reads 1.) A narrower page for another
+  // reason (developer tools or a side panel beside it) is no zoom: the
+  // height would not match, with at most the browser's bars above.
+  // Within 5 % it is 1: the window's frame.
+  P.zoom = function () {
+    var ow = window.outerWidth, oh = window.outerHeight;
+    var iw = window.innerWidth, ih = window.innerHeight;
+    if (!ow || !oh || !iw || !ih) return 1;
+    var z = ow / iw, bars = oh - ih * z;
+    if (Math.abs(z - 1) <= 0.05 || bars < -1 || bars > 250) return 1;
+    return Math.round(z * 100) / 100;
+  };
+
   P.layout = function () {
     var cssW = document.documentElement.clientWidth || window.innerWidth;
     var cssH = document.documentElement.clientHeight || window.innerHeight;
     var withStrip = P.wantsStrip();
-    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip, P.coarse());
+    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip, P.coarse(),
+                        P.zoom());
+    P.laidOut = [cssW, cssH, window.devicePixelRatio || 1]; // for tests
     if (p.scale !== P.scale) {
       if (P.pictureBehind) {
         P.pictureCtx.drawImage(P.canvas, 0, 0);
@@ -300,7 +369,10 @@ var ZavroPage = (function () {
 
   P.showEnded = function (shown) {
     P.ended.hidden = !shown;
-    if (shown) P.layout();
+    if (shown) {
+      P.layout();
+      P.say(P.ended.textContent);
+    }
   };
 
   // --- what stops the program ------------------------------------------------
@@ -391,6 +463,29 @@ var ZavroPage = (function () {
     b.addEventListener("contextmenu", function (e) { e.preventDefault(); });
   };
 
+  // The grid of 8 rows of 8 squares, and the panel's 8 lines.
+  P.makeWords = function (board, panel) {
+    if (!board || !panel) return;
+    P.squares = [];
+    for (var r = 0; r < 8; ++r) {
+      var row = document.createElement("div");
+      row.setAttribute("role", "row");
+      for (var c = 0; c < 8; ++c) {
+        var cell = document.createElement("div");
+        cell.setAttribute("role", "gridcell");
+        row.appendChild(cell);
+        P.squares.push(cell);
+      }
+      board.appendChild(row);
+    }
+    for (var i = 0; i < 8; ++i) {
+      var p = document.createElement("p");
+      p.hidden = true;
+      panel.appendChild(p);
+    }
+    P.panel = panel;
+  };
+
   // --- start -----------------------------------------------------------------
 
   P.start = function () {
@@ -398,8 +493,8 @@ var ZavroPage = (function () {
     P.ended = document.getElementById("ended");
     P.status = document.getElementById("status");
     P.strip = document.getElementById("keys");
-    P.mirror = document.getElementById("mirror");
     P.news = document.getElementById("news");
+    P.makeWords(document.getElementById("board"), document.getElementById("panel"));
     // The script runs: the line under the picture says so while the
     // program loads (shown only if that takes long).
     if (P.status) P.status.textContent = "ZAVRO Othello is loading ...";
@@ -411,10 +506,7 @@ var ZavroPage = (function () {
     if (typeof WebAssembly !== "object") {
       P.fail("ZAVRO Othello needs WebAssembly, which this browser does not run.");
     }
-    for (var r = 0; r < kRows; ++r) {
-      P.rows.push("");
-      P.mirror.appendChild(document.createElement("div"));
-    }
+    for (var r = 0; r < kRows; ++r) P.rows.push("");
     P.makeStrip();
     // A canvas that does not wait on the compositor to show a change: a
     // blink of the cursor costs chromium half the CPU it does otherwise.

@@ -15,6 +15,15 @@ EM_JS(void, zavro_blit, (const uint8_t* rgba, int x, int y, int w, int h), {
   ZavroPage.blit(HEAPU8, rgba, x, y, w, h);
 });
 EM_JS(void, zavro_row, (int row, const char* text), { ZavroPage.setRow(row, UTF8ToString(text)); });
+EM_JS(void, zavro_square, (int square, const char* text), {
+  ZavroPage.setSquare(square, UTF8ToString(text));
+});
+EM_JS(void, zavro_panel, (int line, const char* text), {
+  ZavroPage.setPanel(line, UTF8ToString(text));
+});
+EM_JS(void, zavro_say, (const char* text, int passing), {
+  ZavroPage.say(UTF8ToString(text), passing != 0);
+});
 EM_JS(double, zavro_now, (), { return ZavroPage.now(); });
 EM_JS(int, zavro_next_event, (char* buf, int size), {
   var e = ZavroPage.nextEvent();
@@ -32,6 +41,9 @@ namespace web {
 void PageSetTitle(const char* utf8) { zavro_set_title(utf8); }
 void PageBlit(const uint8_t* rgba, int x, int y, int w, int h) { zavro_blit(rgba, x, y, w, h); }
 void PageRow(int row, const char* utf8) { zavro_row(row, utf8); }
+void PageSquare(int square, const char* text) { zavro_square(square, text); }
+void PagePanel(int line, const char* text) { zavro_panel(line, text); }
+void PageSay(const char* text, bool passing) { zavro_say(text, passing ? 1 : 0); }
 double PageNow() { return zavro_now(); }
 int PageNextEvent(char* buf, int size) { return zavro_next_event(buf, size); }
 bool PageHasEvents() { return zavro_has_events() != 0; }

@@ -12,8 +12,16 @@ void PageSetTitle(const char* utf8);
 // Copies the area x, y, w, h of a 640 x 400 RGBA picture to the canvas.
 void PageBlit(const uint8_t* rgba, int x, int y, int w, int h);
 
-// Shows a row of the screen as text (UTF-8) to screen readers.
+// The text of a row of the screen (UTF-8), for tests.
 void PageRow(int row, const char* utf8);
+
+// The screen in words for screen readers: square 0..63 of the board
+// ("D4 white"), a line of the side panel and key help, and what a listener
+// is told of a change (passing: only where the cursor is, which the next
+// such text may replace).
+void PageSquare(int square, const char* text);
+void PagePanel(int line, const char* text);
+void PageSay(const char* text, bool passing);
 
 // The page's clock: milliseconds from some start, never going back.
 double PageNow();

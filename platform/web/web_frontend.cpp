@@ -73,6 +73,35 @@ void WebFrontEnd::ShowRowsAsText(const platform::TextScreen& screen,
   }
 }
 
+void WebFrontEnd::ShowWords(const platform::TextScreen& screen) {
+  words_ = Describe(screen);
+  for (int i = 0; i < 64; ++i) {
+    std::string text = SquareText(words_, i);
+    std::string& shown = squaresShown_[static_cast<size_t>(i)];
+    if (text == shown) continue;
+    shown = text;
+    PageSquare(i, text.c_str());
+  }
+  std::array<std::string, 8> panel{PlayerText(words_, 1), PlayerText(words_, 2), words_.status};
+  for (size_t i = 0; i < words_.keyHelp.size(); ++i) panel[3 + i] = words_.keyHelp[i];
+  for (size_t i = 0; i < panel.size(); ++i) {
+    if (panel[i] == panelShown_[i]) continue;
+    panelShown_[i] = panel[i];
+    PagePanel(static_cast<int>(i), panel[i].c_str());
+  }
+}
+
+void WebFrontEnd::Announce() {
+  // The first screen is the page's to introduce: only changes are told.
+  if (!told_) {
+    told_ = words_;
+    return;
+  }
+  Told told = Announcement(*told_, words_);
+  told_ = words_;
+  if (!told.text.empty()) PageSay(told.text.c_str(), told.passing);
+}
+
 WebFrontEnd::WebFrontEnd()
     : rgba_(static_cast<size_t>(kit::kPictureWidth) * kit::kPictureHeight * 4) {}
 
@@ -81,6 +110,7 @@ void WebFrontEnd::SetTitle(std::string_view title) { PageSetTitle(std::string(ti
 void WebFrontEnd::Present(const platform::TextScreen& screen,
                           std::span<const platform::CellPos> changed, bool blinkOn) {
   ShowRowsAsText(screen, changed);
+  ShowWords(screen);
   std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
   int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
   for (const platform::CellPos& p : changed) {
@@ -135,7 +165,10 @@ void WebFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*id
       // the deadline.
       ms = std::ceil(std::chrono::duration<double, std::milli>(left).count());
     }
-    if (!PageHasEvents()) PageWait(ms);
+    if (!PageHasEvents()) {
+      Announce();
+      PageWait(ms);
+    }
     if (!PageHasEvents()) return;  // the timer, at the deadline
   }
 }

@@ -15,6 +15,7 @@
 
 #include "platform/frontend.h"
 #include "platform/kit/text_renderer.h"
+#include "platform/web/describe.h"
 #include "platform/web/dom_keys.h"
 
 namespace web {
@@ -46,9 +47,20 @@ class WebFrontEnd final : public platform::FrontEnd {
   void ShowRowsAsText(const platform::TextScreen& screen,
                       std::span<const platform::CellPos> changed);
 
+  // Hands the page the squares and panel lines whose words changed.
+  void ShowWords(const platform::TextScreen& screen);
+
+  // Tells the page what changed since it was last told, once the program
+  // is about to wait: never for the steps in between, nor for a blink.
+  void Announce();
+
   kit::Picture picture_;
   std::vector<uint8_t> rgba_;
   std::array<std::string, platform::kRows> rowsShown_;  // as the page has them
+  std::array<std::string, 64> squaresShown_;            // as the page has them
+  std::array<std::string, 8> panelShown_;               // as the page has them
+  ScreenWords words_;                                   // of the screen now
+  std::optional<ScreenWords> told_;                     // what the listener was told
   KeyTranslator keys_;
 };
 

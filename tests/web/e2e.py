@@ -30,6 +30,11 @@ import browser  # noqa: E402
 from browser import BOUND, CODES, Failure  # noqa: E402
 
 
+# The decoder reads the picture in a black surround: the focus ring goes
+# black for the screenshots it reads (focus_ring proves the ring itself).
+RING_BLACK = "document.getElementById('screen').style.outlineColor = '#000'"
+
+
 class Run:
     def __init__(self, site_dir, expect, check, plausible, work, firefox=False):
         self.site_dir, self.expect, self.check, self.plausible = site_dir, expect, check, plausible
@@ -87,6 +92,7 @@ class Run:
         screen alone (the decoder takes the screen to be centred in black)."""
         if not strip:
             self.b.evaluate("document.getElementById('keys').style.visibility = 'hidden'")
+        self.b.evaluate(RING_BLACK)
         expected = self.expected(codes)
         deadline = time.monotonic() + timeout
         while True:
@@ -120,6 +126,7 @@ class Run:
     def looks(self, timeout=BOUND):
         """What zavro-screen-plausible reads from a screenshot, as a dict."""
         reference = self.expected([])
+        self.b.evaluate(RING_BLACK)
         deadline = time.monotonic() + timeout
         while True:
             self.b.screenshot(self.shot)
@@ -352,7 +359,9 @@ def resize(run):
     run.shows([])
     if run.b.evaluate("ZavroPage.scale") != 2:
         raise Failure("scale %s in a window of 1500 x 1100" % run.b.evaluate("ZavroPage.scale"))
-    run.b.viewport(700, 450, 2)  # another device pixel ratio
+    # Another device pixel ratio, on a viewport as wide as the window (a
+    # narrower one at a higher ratio is how chromium zooms: see zoom).
+    run.b.viewport(1500, 900, 2)
     run.shows([])
     run.keys(["Enter"])
     run.shows([13])  # either phase of the cursor: a screenshot cannot pick one
@@ -760,26 +769,50 @@ def touch_on_desktop(run):
 
 # --- screen readers, Tab and the browser's chords --------------------------------
 
+def ax_nodes(r):
+    """The page's accessibility tree as chromium gives it to screen readers:
+    (role, name) of each node that is not ignored, for the Run r."""
+    nodes = r.b.page("Accessibility.getFullAXTree")["nodes"]
+    return [(n.get("role", {}).get("value"), n.get("name", {}).get("value", ""))
+            for n in nodes if not n.get("ignored")]
+
+
 def screen_reader(run):
-    """The canvas is named, the screen is there as text, changed rows are
-    announced politely (never for the blink), and Tab leaves the screen."""
+    """The game is an application named with the keys that play it, the
+    board a grid of 64 named squares, the panel text, no smiling faces;
+    each change is told once, politely, in the screen's words, never for
+    the blink; Tab leaves the game."""
     run.start()
     run.reads([])
-    tree = run.b.page("Accessibility.getFullAXTree")["nodes"]
-    names = [n.get("name", {}).get("value", "") for n in tree if not n.get("ignored")]
-    if "ZAVRO Othello game screen" not in names:
-        raise Failure('no element is named "ZAVRO Othello game screen"')
-    if not any("1P Toggle" in name for name in names):
-        raise Failure("the screen's text is not in the accessibility tree")
+    nodes = ax_nodes(run)
+    apps = [name for role, name in nodes if role == "application"]
+    if len(apps) != 1 or not apps[0].startswith("ZAVRO Othello game. Keys: 1 and 2"):
+        raise Failure("the game is no application named with its keys: %s" % apps)
+    for role, name in (("main", ""), ("heading", "ZAVRO Othello"), ("grid", "Board")):
+        if not any(r == role and (not name or n == name) for r, n in nodes):
+            raise Failure("no %s %r in the accessibility tree" % (role, name))
+    cells = [name for role, name in nodes if role == "gridcell"]
+    if len(cells) != 64 or cells[0] != "A1 empty" or cells[63] != "H8 empty":
+        raise Failure("the board's squares read %s" % cells)
+    names = "\n".join(name for _, name in nodes)
+    for text in ("Player 1 BLACK MAN", "Player 2 WHITE MAN", "1: 1P Toggle", "Enter: Start"):
+        if text not in names:
+            raise Failure("%r is not in the accessibility tree:\n%s" % (text, names))
+    if "\u263a" in names or "\u263b" in names:
+        raise Failure("the smiling faces are in the accessibility tree")
     if run.b.evaluate("document.getElementById('news').getAttribute('aria-live')") != "polite":
         raise Failure("the announcements are not a polite live region")
+    news = "document.getElementById('news').textContent"
     run.keys(["2"])  # player 2 to CPU: player 1, a human, moves first
-    run.b.wait_until("document.getElementById('news').textContent.includes('CPU')")
-    stats = json.loads(run.stats())
-    if stats["announcements"] > stats["waits"] + 1:
-        raise Failure("more announcements than waits: %s" % stats)
+    run.b.wait_until("%s === 'Player 2 CPU'" % news)
     run.keys(["Enter"])
     run.shows([50, 13])
+    run.b.wait_until("%s === 'BLACK 2, WHITE 2. Player 1 Turn. A1, empty'" % news)
+    cells = {name[:2]: name for role, name in ax_nodes(run) if role == "gridcell"}
+    for square, text in (("D4", "D4 white"), ("E4", "E4 black"), ("D3", "D3 empty, a legal move"),
+                         ("A1", "A1 empty")):
+        if cells.get(square) != text:
+            raise Failure("%s reads %r, not %r" % (square, cells.get(square), text))
     s0 = json.loads(run.stats())
     run.b.wait_until("ZavroPage.stats.blits >= %d" % (s0["blits"] + 3))  # blink phases
     s1 = json.loads(run.stats())
@@ -793,8 +826,74 @@ def screen_reader(run):
     if not run.b.evaluate("document.activeElement === ZavroPage.canvas"):
         raise Failure("Shift+Tab does not come back to the screen: %s"
                       % run.b.evaluate("document.activeElement.outerHTML"))
-    run.keys(["ArrowRight"])
-    run.shows([50, 13, CODES["ArrowRight"]])
+    run.keys(["ArrowRight", "ArrowRight", "ArrowRight", "ArrowDown", "ArrowDown"])
+    run.shows([50, 13] + codes_of(["ArrowRight"] * 3 + ["ArrowDown"] * 2))
+    # Told at the latest as the keys came: the square moved to, last.
+    run.b.wait_until("%s === 'D3, empty, a legal move'" % news)
+    run.keys(["z"])
+    run.b.wait_until("%s.startsWith('BLACK plays D3, 1 disc turned. BLACK 4, WHITE 1. "
+                     "Player 2 Turn')" % news)
+    run.b.wait_until("%s.includes('WHITE plays ')" % news)
+
+
+def zoom(run):
+    """Browser zoom, as chromium applies it (the device pixel ratio times
+    the zoom, the css viewport divided by it): at 100 % the whole scale,
+    sharp; at 200 and 300 % larger, inside the viewport; at 50 % smaller."""
+    run.start(width=1366, height=768)
+    run.shows([])
+    iw, ih = run.b.evaluate("[innerWidth, innerHeight]")
+    device = ("(r => [r.left, r.top, r.right, r.bottom].map(v => v * devicePixelRatio))"
+              "(ZavroPage.canvas.getBoundingClientRect())")
+    widths = {}
+    for z in (1, 2, 3, 0.5):
+        run.b.viewport(round(iw / z), round(ih / z), z)
+        run.b.wait_until("ZavroPage.zoom() === %s && String(ZavroPage.laidOut) === "
+                         "String([innerWidth, innerHeight, devicePixelRatio])" % z)
+        left, top, right, bottom = run.b.evaluate(device)
+        if left < -0.5 or top < -0.5 or right > iw + 0.5 or bottom > ih + 0.5:
+            raise Failure("at %s %% the picture is at %s in %s x %s"
+                          % (z * 100, [left, top, right, bottom], iw, ih))
+        widths[z] = right - left
+    if widths[1] != 640 or not widths[2] > 1.5 * widths[1] or widths[3] < widths[2] or \
+            not widths[0.5] < widths[1]:
+        raise Failure("the picture's widths in device pixels by zoom: %s" % widths)
+    run.b.viewport(iw, ih, 1)
+    run.shows([])  # sharp again
+
+
+def focus_ring(run):
+    """The focused game has a ring around the picture, outside it; with the
+    focus elsewhere it has none; the picture itself is the same."""
+    run.start(width=1024, height=768)
+    # A headless page never has the window's focus: as if it had.
+    run.b.page("Emulation.setFocusEmulationEnabled", enabled=True)
+    run.shows([])  # (with the ring made black for the decoder)
+    run.b.evaluate("ZavroPage.canvas.style.outlineColor = ''")
+    left, top, right, bottom = run.b.evaluate(
+        "(r => [r.left, r.top, r.right, r.bottom])(ZavroPage.canvas.getBoundingClientRect())")
+
+    def ring():
+        run.b.screenshot(run.shot)
+        with open(run.shot, "rb") as f:
+            data = f.read()
+        # P6, width, height, 255, then RGB rows.
+        fields = data.split(b"\n", 3)
+        width = int(fields[1].split()[0])
+        pixels = fields[3]
+        at = lambda x, y: tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+        y = int((top + bottom) / 2)
+        x = int((left + right) / 2)
+        return [at(int(left) - 1, y), at(int(right), y), at(x, int(top) - 1), at(x, int(bottom))]
+
+    focused = ring()
+    if any(p != (0x55, 0x55, 0xff) for p in focused):
+        raise Failure("no ring around the focused game: %s" % focused)
+    run.b.key("Tab")
+    if any(p != (0, 0, 0) for p in ring()):
+        raise Failure("a ring around the game without the focus: %s" % ring())
+    run.b.key("Tab", modifiers=browser.SHIFT_HELD)
+    run.shows([])
 
 
 def browser_chords(run):

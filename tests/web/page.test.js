@@ -165,3 +165,107 @@ test("a flood of events is bounded", () => {
   assert.strictEqual(page.queue.length, 4096);
   page.queue.length = 0;
 });
+
+test("the browser's zoom scales the whole scale; at 100 % it stays whole and sharp", () => {
+  // A 1366 x 768 laptop and a 1920 x 1080 screen at several zooms, as
+  // chromium zooms: the ratio times the zoom, the css viewport divided by it.
+  const cases = [
+    // device width, height, zoom -> device pixels of the picture's width, smoothed
+    [[1366, 768, 1], [640, false]],
+    [[1366, 768, 1.25], [800, true]],
+    [[1366, 768, 2], [1228, true]], // all the height there is
+    [[1366, 768, 3], [1228, true]],
+    [[1920, 1080, 1], [1280, false]],
+    [[1920, 1080, 1.5], [1728, true]],
+    [[1920, 1080, 0.5], [640, false]], // Ctrl+Minus: smaller, a whole scale again
+    [[1920, 1080, 0.67], [857, true]],
+    [[1366, 768, 0.5], [320, true]],
+  ];
+  for (const [[dw, dh, zoom], [width, smooth]] of cases) {
+    const p = page.placement(dw / zoom, dh / zoom, zoom, false, false, zoom);
+    const what = `${dw} x ${dh} at ${zoom * 100} %`;
+    assert.ok(Math.abs(p.width * zoom - width) < 1, `${what}: ${p.width * zoom}`);
+    assert.strictEqual(p.smooth, smooth, what);
+    assert.ok(p.left >= 0 && p.top >= 0 && p.left + p.width <= dw / zoom + 1e-9 &&
+              p.top + p.height <= dh / zoom + 1e-9, what);
+  }
+});
+
+test("the zoom is read where chromium tells it, and is not a side panel's", (t) => {
+  const cases = [
+    // outer width, height, inner width, height -> zoom
+    [[1366, 768, 1366, 680], 1],
+    [[1366, 768, 683, 340], 2],
+    [[1366, 768, 1093, 544], 1.25],
+    [[1366, 768, 2732, 1360], 0.5],
+    [[1366, 768, 900, 680], 1], // developer tools or a side panel beside the page
+    [[1366, 768, 1380, 690], 1], // within the window's frame
+    [[0, 0, 1366, 768], 1],
+  ];
+  for (const [[ow, oh, iw, ih], zoom] of cases) {
+    global.window = { outerWidth: ow, outerHeight: oh, innerWidth: iw, innerHeight: ih };
+    assert.strictEqual(page.zoom(), zoom, JSON.stringify([ow, oh, iw, ih]));
+  }
+  delete global.window;
+});
+
+test("announcements never queue up: what waits is told as one, and bounded", () => {
+  let now = 0;
+  const timers = [];
+  const said = [];
+  const saved = [page.now, page.setTimer, page.news];
+  page.now = () => now;
+  page.setTimer = (f, ms) => (timers.push({ f, at: now + ms }), timers.length);
+  page.news = { set textContent(text) { said.push([now, text]); } };
+  const run = (until) => {
+    for (;;) {
+      const next = timers.filter((t) => t.f).sort((a, b) => a.at - b.at)[0];
+      if (!next || next.at > until) break;
+      now = next.at;
+      const f = next.f;
+      next.f = null;
+      f();
+    }
+    now = until;
+  };
+  const quiet = () => { run(now + 100000); said.length = 0; };
+  quiet();
+  // A game between two computers: a move a second, each told in 64
+  // characters (about 3.8 s of speech), for a minute.
+  const move = (i) => `WHITE plays C${i % 8 + 1}, 1 disc turned. BLACK 3, WHITE 3. Player 1 Turn`;
+  const start = now;
+  for (let i = 0; i < 60; ++i) {
+    run(start + i * 1000);
+    page.say(move(i), false);
+  }
+  run(start + 200000);
+  // Spoken one after the other, never over the one before, each at most
+  // sayMost characters; the last move is told, and soon after it came.
+  for (let i = 1; i < said.length; ++i) {
+    assert.ok(said[i][0] >= said[i - 1][0] + said[i - 1][1].length * page.sayPerChar, i);
+  }
+  for (const [, text] of said) assert.ok(text.length <= page.sayMost, text);
+  const [lastAt, last] = said[said.length - 1];
+  assert.ok(last.endsWith(move(59)), last);
+  assert.ok(lastAt - start - 59000 <= page.sayMost * page.sayPerChar, lastAt - start);
+  quiet();
+
+  // A held arrow: only where the cursor came to rest.
+  page.say("A1, empty", true);
+  for (let c = 1; c < 8; ++c) page.say(`${"ABCDEFGH"[c]}1, empty`, true);
+  run(now + 10000);
+  assert.deepStrictEqual(said.map((s) => s[1]), ["A1, empty", "H1, empty"]);
+  quiet();
+
+  // A human's move, then the computer's a second later: both, as one.
+  page.say("D3, empty, a legal move", true);
+  page.say("BLACK plays D3, 1 disc turned. BLACK 4, WHITE 1. Player 2 Turn", false);
+  run(now + 1000);
+  page.say("WHITE plays C3, 1 disc turned. BLACK 3, WHITE 3. Player 1 Turn. C3, white", false);
+  run(now + 20000);
+  assert.deepStrictEqual(said.map((s) => s[1]), [
+    "D3, empty, a legal move",
+    "BLACK plays D3, 1 disc turned. BLACK 4, WHITE 1. Player 2 Turn. " +
+      "WHITE plays C3, 1 disc turned. BLACK 3, WHITE 3. Player 1 Turn. C3, white"]);
+  [page.now, page.setTimer, page.news] = saved;
+});

@@ -26,6 +26,15 @@ void PageRow(int row, const char* utf8) {
   ++page().rowUpdates;
 }
 
+void PageSquare(int square, const char* text) {
+  page().squares.at(static_cast<size_t>(square)) = text;
+}
+void PagePanel(int line, const char* text) { page().panel.at(static_cast<size_t>(line)) = text; }
+void PageSay(const char* text, bool passing) {
+  page().said.emplace_back(text);
+  page().passing.push_back(passing);
+}
+
 double PageNow() { return page().now; }
 
 int PageNextEvent(char* buf, int size) {

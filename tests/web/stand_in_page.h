@@ -32,7 +32,11 @@ struct Page {
   std::string title;
   std::array<std::string, 25> rows;  // the text of each row, as screen readers get it
   int rowUpdates = 0;
-  double now = 0;  // the page's clock, in ms
+  std::array<std::string, 64> squares;  // the board in words
+  std::array<std::string, 8> panel;     // the side panel and key help in words
+  std::vector<std::string> said;        // each announcement
+  std::vector<bool> passing;            // ... and whether it was only the cursor's
+  double now = 0;                       // the page's clock, in ms
   bool ended = false;
   int endedShown = 0;
 };

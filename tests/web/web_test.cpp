@@ -11,6 +11,7 @@
 #include "game/records.h"
 #include "platform/kit/keys.h"
 #include "platform/scripted/scripted_frontend.h"
+#include "platform/web/describe.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_frontend.h"
@@ -194,6 +195,155 @@ TEST_F(WebFrontEndTest, ScreenReadersGetEachChangedRowAsUnicodeText) {
   }
   EXPECT_GE(page().blits.size(), 4u);  // the blinks were drawn
   EXPECT_EQ(page().rowUpdates, updates);
+}
+
+// A listener hears each change once, when the program next waits, in the
+// screen's words: a toggle, the cursor's square, a move and its flips, the
+// counts and whose turn it is; never a blink.
+TEST_F(WebFrontEndTest, AListenerHearsTogglesTheCursorAndEachMove) {
+  auto tap = [](const char* code, const char* key) {
+    return std::vector<Event>{Press(code, key), Release(code, key)};
+  };
+  page().batches = {tap("Digit1", "1"),
+                    tap("Digit1", "1"),
+                    tap("Digit2", "2"),
+                    tap("Enter", "Enter"),
+                    tap("ArrowRight", "ArrowRight"),
+                    tap("ArrowRight", "ArrowRight"),
+                    tap("ArrowRight", "ArrowRight"),
+                    tap("ArrowDown", "ArrowDown"),
+                    tap("ArrowDown", "ArrowDown"),
+                    {},
+                    {},
+                    tap("KeyZ", "z"),
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}};
+  Run();
+  const std::vector<std::string> expected = {
+      "Player 1 CPU",
+      "Player 1 MAN",
+      "Player 2 CPU",
+      "BLACK 2, WHITE 2. Player 1 Turn. A1, empty",
+      "B1, empty",
+      "C1, empty",
+      "D1, empty",
+      "D2, empty",
+      "D3, empty, a legal move",
+      "BLACK plays D3, 1 disc turned. BLACK 4, WHITE 1. Player 2 Turn",
+  };
+  ASSERT_GE(page().said.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(page().said[i], expected[i]) << i;
+    // Only the cursor's own moves may be replaced by the next.
+    EXPECT_EQ(page().passing[i], i >= 4 && i <= 8) << i;
+  }
+  // The computer's move, after its second: one of white's three, then the
+  // human's turn with the cursor on it. Nothing more: the blinks say nothing.
+  ASSERT_EQ(page().said.size(), expected.size() + 1);
+  const std::string& reply = page().said.back();
+  ASSERT_EQ(reply.rfind("WHITE plays ", 0), 0u) << reply;
+  std::string square = reply.substr(12, 2);
+  EXPECT_TRUE(square == "C3" || square == "E3" || square == "C5") << reply;
+  EXPECT_NE(reply.find(", 1 disc turned. BLACK 3, WHITE 3. Player 1 Turn. " + square + ", white"),
+            std::string::npos)
+      << reply;
+  // The board and the panel in words, as they are now.
+  EXPECT_EQ(page().squares[3 + 2 * 8], "D3 black");
+  EXPECT_EQ(page().squares[0], "A1 empty");
+  EXPECT_EQ(page().panel[0], "Player 1 BLACK MAN, Score 3");
+  EXPECT_EQ(page().panel[1], "Player 2 WHITE CPU, Score 3");
+  EXPECT_EQ(page().panel[2], "Player 1 Turn");
+  EXPECT_EQ(page().panel[3], "Arrow: Cursor");
+  EXPECT_EQ(page().panel[4], "Z: Set Piece");
+  int legal = 0;
+  for (const std::string& text : page().squares) legal += text.ends_with(" empty, a legal move");
+  EXPECT_GT(legal, 0);
+}
+
+// The describer alone, on screens drawn as the game draws them.
+struct Drawn {
+  platform::TextScreen s;
+  Drawn& Put(int row, int col, std::string_view text) {
+    for (char ch : text) s.cells[row - 1][col++ - 1].ch = static_cast<uint8_t>(ch);
+    return *this;
+  }
+  Drawn& Disc(const char* square, uint8_t ch) {
+    return Put(2 * (square[1] - '1') + 6, 4 * (square[0] - 'A') + 15, std::string(1, ch));
+  }
+  Drawn& Cursor(int row, int col) {
+    s.row = row, s.col = col, s.cursorVisible = true;
+    return *this;
+  }
+};
+
+TEST(Describer, SaysStatusLinesAndMovesAsTheScreenShowsThem) {
+  auto playing = [] {
+    Drawn d;
+    d.Put(7, 55, "MAN").Put(10, 55, "CPU").Put(7, 67, " 2").Put(10, 67, " 2");
+    d.Disc("D4", 2).Disc("E4", 1).Disc("D5", 1).Disc("E5", 2);
+    return d.Put(12, 55, "Player 1 Turn ");
+  };
+  struct Case {
+    const char* name;
+    Drawn after;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"nothing changed", playing(), ""},
+      {"a human's pass", playing().Put(12, 55, "Player 1  PASS").Put(13, 55, "Press any key."),
+       "Player 1 PASS, Press any key."},
+      {"the end", playing().Put(12, 55, "  GAME  OVER  ").Put(13, 55, "  Draw  Game  "),
+       "GAME OVER, Draw Game"},
+      {"suspended", playing().Put(12, 55, "Game Suspended"), "Game Suspended"},
+      {"aborted", playing().Put(12, 55, " Game Aborted."), "Game Aborted."},
+      {"a toggle in the suspension", playing().Put(7, 55, "CPU"), "Player 1 CPU"},
+      {"a move that turns two, with its counts",
+       playing()
+           .Disc("F4", 2)
+           .Disc("E4", 2)
+           .Disc("E5", 2)
+           .Disc("D5", 1)
+           .Put(7, 67, " 1")
+           .Put(10, 67, " 5"),
+       "WHITE plays F4, 1 disc turned. BLACK 1, WHITE 5"},
+      // A new game's board takes discs off: no move (its counts tell it).
+      {"a disc taken off is no move", playing().Disc("D4", ' ').Disc("A1", 2), ""},
+      {"the cursor on a square", playing().Cursor(8, 23), "C2, empty"},
+      {"the cursor on a disc", playing().Cursor(14, 27), "D5, black"},
+      {"the cursor off the board (the status line's)", playing().Cursor(12, 68), ""},
+      {"the cursor between squares", playing().Cursor(7, 15), ""},
+      {"the cursor hidden",
+       [&] {
+         Drawn d = playing().Cursor(8, 23);
+         d.s.cursorVisible = false;
+         return d;
+       }(),
+       ""},
+  };
+  web::ScreenWords before = web::Describe(playing().s);
+  for (const Case& c : cases) {
+    web::Told told = web::Announcement(before, web::Describe(c.after.s));
+    EXPECT_EQ(told.text, c.said) << c.name;
+    EXPECT_EQ(told.passing, std::string_view(c.name).starts_with("the cursor on")) << c.name;
+  }
+  // The hint dots are legal moves; a square reads its name first.
+  web::ScreenWords hints = web::Describe(playing().Disc("H8", static_cast<char>(249)).s);
+  EXPECT_EQ(web::SquareText(hints, 63), "H8 empty, a legal move");
+  EXPECT_EQ(web::SquareText(hints, 27), "D4 white");
+  EXPECT_EQ(web::SquareText(hints, 28), "E4 black");
+  // The key help's dots as a pause.
+  Drawn menu;
+  menu.Put(17, 53, "1 ...... 1P Toggle").Put(19, 53, "Enter ...... Start");
+  web::ScreenWords words = web::Describe(menu.s);
+  EXPECT_EQ(words.keyHelp[0], "1: 1P Toggle");
+  EXPECT_EQ(words.keyHelp[1], "");
+  EXPECT_EQ(words.keyHelp[2], "Enter: Start");
 }
 
 // The boundary of "a close request ends any wait at once": a wait with a
