@@ -23,6 +23,7 @@
 #include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/linux_console.h"
 #include "platform/terminal/palette_probe.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
@@ -45,6 +46,9 @@ constexpr char kAltAsEscOff[] = "\033[?1036l";
 // How long the palette probe waits for a terminal that answers nothing,
 // not even the device attributes that end it at once everywhere else.
 constexpr std::chrono::milliseconds kProbeLimit{1000};
+
+// Code page 437's full block.
+constexpr uint8_t kFullBlockCode = 219;
 
 enum class CursorLook : uint8_t { None, Block, Underline };
 
@@ -108,6 +112,9 @@ struct TerminalFrontEnd::Impl {
   int nextPair = 1;
   int lastPair = 0;
   std::array<Glyph, 256> glyphs{};
+  // TERM=linux: the console brightens a reversed cell's new foreground, so
+  // the cursor is not drawn in reverse video there.
+  bool linuxTerm = false;
 
   TextScreen frame;
   bool blinkOn = false;
@@ -203,6 +210,7 @@ void TerminalFrontEnd::Impl::Start() {
   SetUpColors();
   SetUpGlyphs();
   const char* term = std::getenv("TERM");
+  linuxTerm = term != nullptr && std::string_view(term).starts_with("linux");
   titleWay = ChooseTitleSequences(term != nullptr ? term : "",
                                   tigetflag("hs") > 0 ? CapabilityBytes("tsl") : "",
                                   tigetflag("hs") > 0 ? CapabilityBytes("fsl") : "");
@@ -253,9 +261,16 @@ void TerminalFrontEnd::Impl::SetUpColors() {
 }
 
 void TerminalFrontEnd::Impl::SetUpGlyphs() {
+  // On a Linux console, only what its font has.
+  std::optional<std::array<char32_t, 256>> standIns;
+  if (std::optional<ConsoleFont> font = ReadConsoleFont(out)) standIns = ChooseStandIns(*font);
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs[static_cast<size_t>(code)];
     char32_t u = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
+    if (standIns && LocaleShows((*standIns)[static_cast<size_t>(code)])) {
+      g = {static_cast<wchar_t>((*standIns)[static_cast<size_t>(code)]), A_NORMAL};
+      continue;
+    }
     if (LocaleShows(u)) {
       g = {static_cast<wchar_t>(u), A_NORMAL};
       continue;
@@ -326,13 +341,22 @@ int TerminalFrontEnd::Impl::PairFor(int fg, int bg) {
 }
 
 void TerminalFrontEnd::Impl::PutCell(int row, int col, const Cell& cell, CursorLook cursor) {
-  const Glyph& g = glyphs[cursor == CursorLook::Block ? ' ' : cell.ch];
+  // The cursor is drawn in the cell's foreground colour: a full block where
+  // reverse video would not show it (the Linux console), else a reversed
+  // blank.
+  const Glyph& block = glyphs[kFullBlockCode];
+  bool blockGlyph = cursor == CursorLook::Block && linuxTerm &&
+                    (block.ch == static_cast<wchar_t>(kFullBlock) || (block.attr & A_ALTCHARSET));
+  const Glyph& g = blockGlyph ? block : glyphs[cursor == CursorLook::Block ? ' ' : cell.ch];
   const CursesColor& fg = colors[cell.fg & 15];
   const CursesColor& bg = colors[cell.bg & 15];
   attr_t attr = g.attr;
   if (fg.bold) attr |= A_BOLD;
-  // The cursor is drawn in the cell's foreground colour.
-  if (cursor == CursorLook::Block) attr |= A_REVERSE;
+  if (cursor == CursorLook::Block && !blockGlyph) {
+    attr |= A_REVERSE;
+    // Without a block, the Linux console at least shows the dim colour.
+    if (linuxTerm) attr &= ~A_BOLD;
+  }
   if (cursor == CursorLook::Underline) attr |= A_UNDERLINE;
   int pair = colorMode == ColorMode::None ? 0 : PairFor(fg.number, bg.number);
   wchar_t text[2] = {g.ch, L'\0'};
@@ -426,6 +450,7 @@ void TerminalFrontEnd::Impl::ComeBack() {
   OwnColors(true);
   ShowTitle();
   ArmEmergencyRestore();
+  SetUpGlyphs();  // the console's font may have changed meanwhile
   CheckSize();
   Redraw(true);
 }
