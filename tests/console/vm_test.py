@@ -20,6 +20,7 @@ white disc, the end by Esc or Ctrl+C with status 0, and the console's state
 """
 
 import base64
+import ctypes
 import functools
 import glob
 import gzip
@@ -27,6 +28,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -129,6 +131,12 @@ class Oracle:
         return cells, cursor
 
 
+def die_with_parent():
+    """QEMU never outlives the test, however the test ends."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
 class Machine:
     """The VM: its serial shell and its monitor."""
 
@@ -144,7 +152,8 @@ class Machine:
              "-append", "console=ttyS0 loglevel=1 rdinit=/init panic=-1",
              "-serial", "pipe:" + os.path.join(work, "serial"),
              "-monitor", "pipe:" + os.path.join(work, "monitor")],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+            preexec_fn=die_with_parent)
         # Read-write, so that opening never waits for QEMU's end.
         self.serial_in = os.open(os.path.join(work, "serial.in"), os.O_RDWR)
         self.serial_out = os.open(os.path.join(work, "serial.out"), os.O_RDWR)
@@ -501,6 +510,13 @@ def main():
         return 0
     except Failure as e:
         print(f"FAIL: {e}", file=sys.stderr)
+        if vm and vm.qemu.poll() is None:
+            try:
+                err = vm.check("cat /tmp/stderr 2>/dev/null; true", 10).strip()
+                if err:
+                    print(f"the game's standard error: {err}", file=sys.stderr)
+            except Failure:
+                pass
         if vm:
             print(f"(QEMU's output: {work}/qemu.log, serial: {work}/serial.log)", file=sys.stderr)
         return 1
