@@ -170,6 +170,10 @@ bool IsChar(const RawKey& k, uint32_t ch) { return !k.function && k.code == ch; 
 bool InRange(const RawKey& k, uint32_t lo, uint32_t hi) {
   return !k.function && k.code >= lo && k.code <= hi;
 }
+// Esc ], P, _ or ^: a string (OSC, DCS, APC, PM).
+bool IsStringIntro(const RawKey& k) {
+  return IsChar(k, ']') || IsChar(k, 'P') || IsChar(k, '_') || IsChar(k, '^');
+}
 
 // Reads the sequence that starts with burst[i], the byte after an Esc:
 // adds its key's code (if any) and returns how many items it took, or 0
@@ -203,30 +207,53 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
     }
     return i == start + 1 ? 0 : i - start;
   }
-  if (IsChar(intro, ']') || IsChar(intro, 'P') || IsChar(intro, '_') || IsChar(intro, '^')) {
-    // A string (a terminal's report), up to BEL or Esc backslash; without
-    // its end it was Alt with that key.
+  if (IsStringIntro(intro)) {
+    // A string (a terminal's report), up to BEL or Esc backslash, dropped
+    // whole: an Esc with anything else, or a key that curses recognised,
+    // breaks it off there. With nothing after it, it was Alt with that key.
     for (; i < burst.size(); ++i) {
       if (IsChar(burst[i], 7)) return i + 1 - start;
-      if (IsChar(burst[i], kEscByte) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
-        return i + 2 - start;
+      if (burst[i].function) return i - start;
+      if (IsChar(burst[i], kEscByte)) {
+        if (i + 1 < burst.size() && IsChar(burst[i + 1], '\\')) return i + 2 - start;
+        return i - start;
+      }
     }
-    return 0;
+    return i == start + 1 ? 0 : i - start;
   }
   return 0;
 }
 
-bool StartsSequence(const RawKey& k) { return IsChar(k, '[') || IsChar(k, 'O'); }
+bool StartsSequence(const RawKey& k) {
+  return IsChar(k, '[') || IsChar(k, 'O') || IsStringIntro(k);
+}
 
-// Where a control sequence (Esc [ or Esc O) starting at items[0] stands.
+// Where a sequence starting at items[0] (an Esc, perhaps a second Esc for
+// Alt, then [, O or a string's start) stands.
 struct SequenceShape {
   enum Kind { NotOne, Unfinished, Complete } kind = NotOne;
   size_t length = 0;  // of a complete one
 };
 
-SequenceShape ShapeOf(std::span<const RawKey> items) {
+SequenceShape ShapeOf(std::span<const RawKey> items, bool altAllowed = true) {
   if (items.empty() || !IsChar(items[0], kEscByte)) return {};
   if (items.size() == 1) return {SequenceShape::Unfinished};
+  if (altAllowed && IsChar(items[1], kEscByte)) {
+    SequenceShape inner = ShapeOf(items.subspan(1), false);
+    if (inner.kind == SequenceShape::Complete) ++inner.length;
+    return inner;
+  }
+  if (IsStringIntro(items[1])) {
+    for (size_t i = 2; i < items.size(); ++i) {
+      if (IsChar(items[i], 7)) return {SequenceShape::Complete, i + 1};
+      if (items[i].function) return {SequenceShape::Complete, i};
+      if (IsChar(items[i], kEscByte)) {
+        if (i + 1 == items.size()) return {SequenceShape::Unfinished};
+        return {SequenceShape::Complete, IsChar(items[i + 1], '\\') ? i + 2 : i};
+      }
+    }
+    return {SequenceShape::Unfinished};
+  }
   const bool csi = IsChar(items[1], '[');
   if (!csi && !IsChar(items[1], 'O')) return {};
   size_t i = 2;
@@ -235,6 +262,28 @@ SequenceShape ShapeOf(std::span<const RawKey> items) {
   if (i == items.size()) return {SequenceShape::Unfinished};
   if (InRange(items[i], 0x40, 0x7E)) return {SequenceShape::Complete, i + 1};
   return {};
+}
+
+// The markers around pasted text: Esc [ 200 ~ and Esc [ 201 ~.
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+
+bool IsText(std::span<const RawKey> items, std::string_view text) {
+  if (items.size() != text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!IsChar(items[i], static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// Where the end marker is in items, or how long a start of it is at their
+// end (0: none): returns {position, complete}.
+std::pair<size_t, bool> FindPasteEnd(std::span<const RawKey> items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    size_t n = std::min(kPasteEnd.size(), items.size() - i);
+    if (!IsText(items.subspan(i, n), kPasteEnd.substr(0, n))) continue;
+    return {i, n == kPasteEnd.size()};
+  }
+  return {items.size(), false};
 }
 
 }  // namespace
@@ -362,56 +411,108 @@ std::vector<int32_t> DecodeKeys(std::span<const RawKey> burst) {
 std::vector<int32_t> KeyReader::Add(std::span<const RawKey> items, Clock::time_point now) {
   std::vector<RawKey> fresh(items.begin(), items.end());
   if (!taken_.empty()) {
-    // An Esc was taken on its own a moment ago: is this the rest of its
-    // sequence?
+    // The start of a sequence was taken as it stood a moment ago: is this
+    // its rest?
+    // (After a lone Esc, a second Esc is a key of its own.)
+    const bool alt = taken_.size() > 1;
     std::vector<RawKey> joined = std::move(taken_);
     taken_.clear();
     joined.insert(joined.end(), fresh.begin(), fresh.end());
-    SequenceShape shape = ShapeOf(joined);
+    SequenceShape shape = ShapeOf(joined, alt);
     if (now <= takenUntil_ && shape.kind == SequenceShape::Unfinished) {
       taken_ = std::move(joined);
+      takenUntil_ = now + kLateRest;
       return {};
     }
-    if (now <= takenUntil_ && shape.kind == SequenceShape::Complete)
+    if (now <= takenUntil_ && shape.kind == SequenceShape::Complete) {
+      SawSpan(now - takenSince_);
+      std::span<const RawKey> sequence(joined.data(), shape.length);
+      if (IsChar(sequence[1], kEscByte)) sequence = sequence.subspan(1);
+      if (IsText(sequence, kPasteStart)) pasting_ = true;
       fresh.assign(joined.begin() + static_cast<std::ptrdiff_t>(shape.length), joined.end());
+    }
   }
   const bool wasHolding = !held_.empty();
   std::vector<RawKey> all = std::move(held_);
   held_.clear();
   all.insert(all.end(), fresh.begin(), fresh.end());
-  // The last Esc, if what follows it is the start of a sequence.
-  size_t start = all.size();
-  for (size_t i = all.size(); i-- > 0;) {
-    if (!IsChar(all[i], kEscByte)) continue;
-    if (ShapeOf(std::span<const RawKey>(all).subspan(i)).kind == SequenceShape::Unfinished)
-      start = i;
-    break;
+
+  std::vector<int32_t> codes;
+  auto decode = [&](size_t from, size_t to) {
+    std::vector<int32_t> more = DecodeKeys(std::span<const RawKey>(all).subspan(from, to - from));
+    codes.insert(codes.end(), more.begin(), more.end());
+  };
+  // Keys are read up to a sequence still unfinished at the end, which is
+  // held; pasted text is skipped from its start marker to its end marker.
+  size_t from = 0, i = 0, hold = all.size();
+  while (i < all.size()) {
+    std::span<const RawKey> rest = std::span<const RawKey>(all).subspan(i);
+    if (pasting_) {
+      auto [at, complete] = FindPasteEnd(rest);
+      if (!complete) {
+        hold = i + at;  // the start of the end marker, if it is there
+        break;
+      }
+      pasting_ = false;
+      i += at + kPasteEnd.size();
+      from = i;
+      continue;
+    }
+    if (!IsChar(all[i], kEscByte)) {
+      ++i;
+      continue;
+    }
+    SequenceShape shape = ShapeOf(rest);
+    if (shape.kind == SequenceShape::Unfinished) {
+      hold = i;
+      break;
+    }
+    if (shape.kind == SequenceShape::NotOne) {
+      ++i;
+      continue;
+    }
+    // A held sequence whose rest has come in pieces: the link's gaps.
+    if (i == 0 && wasHolding) SawSpan(now - heldSince_);
+    std::span<const RawKey> sequence = rest.subspan(0, shape.length);
+    if (IsChar(sequence[1], kEscByte)) sequence = sequence.subspan(1);
+    if (IsText(sequence, kPasteStart)) {
+      decode(from, i);
+      pasting_ = true;
+      from = i + shape.length;
+    }
+    i += shape.length;
   }
-  if (start < all.size()) {
+  if (!pasting_) decode(from, hold);
+  if (hold < all.size()) {
     // The same Esc as before keeps its time; a new one starts the wait.
-    if (!(wasHolding && start == 0)) heldSince_ = now;
-    held_.assign(all.begin() + static_cast<std::ptrdiff_t>(start), all.end());
-    all.resize(start);
+    if (!(wasHolding && hold == 0)) heldSince_ = now;
+    held_.assign(all.begin() + static_cast<std::ptrdiff_t>(hold), all.end());
   }
-  return DecodeKeys(all);
+  return codes;
+}
+
+void KeyReader::SawSpan(Clock::duration span) {
+  if (span <= Clock::duration::zero()) return;
+  auto covered = 2 * std::chrono::ceil<std::chrono::milliseconds>(span);
+  wait_ = std::min(std::max(wait_, covered), std::max(kLongestWait, baseWait_));
 }
 
 std::optional<KeyReader::Clock::time_point> KeyReader::Deadline() const {
-  if (held_.empty()) return std::nullopt;
+  // The rest of pasted text is waited for however long it takes.
+  if (held_.empty() || pasting_) return std::nullopt;
   return heldSince_ + wait_;
 }
 
 std::vector<int32_t> KeyReader::Expire() {
-  std::vector<int32_t> codes = DecodeKeys(held_);
-  taken_ = std::move(held_);
-  takenUntil_ = heldSince_ + wait_ + std::chrono::seconds(1);
+  std::vector<int32_t> codes;
+  if (!pasting_) {
+    codes = DecodeKeys(held_);
+    taken_ = std::move(held_);
+    takenSince_ = heldSince_;
+    takenUntil_ = heldSince_ + wait_ + kLateRest;
+  }
   held_.clear();
   return codes;
-}
-
-void KeyReader::Reset() {
-  held_.clear();
-  taken_.clear();
 }
 
 std::chrono::milliseconds EscWait(const char* escDelay) {

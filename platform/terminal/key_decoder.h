@@ -48,33 +48,59 @@ uint32_t NamedKeyBase(std::string_view name);
 int32_t NamedKeypadCode(std::string_view name);
 
 // Reads the terminal's input as it arrives, which a slow or jittery link
-// may cut anywhere: a lone Esc, or the start of a control sequence, at the
-// end of what has arrived is held until the rest comes or `wait` has passed
-// since its Esc (then it is taken as it stands: a lone Esc is the Esc key).
-// The rest of a sequence that comes after its Esc was taken, up to a second
-// later, is dropped whole instead of being read as keys. Times are the
-// caller's, so the reader can be driven on a clock of a test's own.
+// may cut anywhere, and gives the same keys for any cut as for the whole
+// when the pieces come within the wait:
+// - A lone Esc, or the start of a sequence (with Alt's second Esc before
+//   it, and the terminal's reports: strings up to their end, control
+//   sequences up to their final byte), at the end of what has arrived is
+//   held until the rest comes or the wait has passed since its Esc; then
+//   it is taken as it stands (a lone Esc is the Esc key, a report cut short
+//   is dropped).
+// - The rest of a sequence that comes after it was taken, each piece
+//   within a second of the one before, is dropped whole instead of being
+//   read as keys.
+// - Every sequence that came in pieces tells how far apart the link
+//   delivers them: the wait grows to twice the longest span seen from an
+//   Esc to the end of its sequence, up to a second (or ESCDELAY, where
+//   that is longer).
+// - Pasted text, from the terminal's start marker (Esc [ 200 ~) to its end
+//   marker (Esc [ 201 ~), gives no keys, however long it is and however it
+//   is cut.
+// Times are the caller's, so the reader can be driven on a clock of a
+// test's own.
 class KeyReader {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit KeyReader(std::chrono::milliseconds wait) : wait_(wait) {}
+  // The longest the wait grows to by itself.
+  static constexpr std::chrono::milliseconds kLongestWait{1000};
+  // How long after a piece of a taken sequence the next is still its rest.
+  static constexpr std::chrono::seconds kLateRest{1};
+
+  explicit KeyReader(std::chrono::milliseconds wait) : wait_(wait), baseWait_(wait) {}
 
   // Items read at `now`; returns the codes of the keys they complete.
   std::vector<int32_t> Add(std::span<const RawKey> items, Clock::time_point now);
-  // When the held start of a sequence is to be taken as it stands.
+  // When the held start of a sequence is to be taken as it stands; none
+  // while nothing is held, or in the middle of pasted text.
   std::optional<Clock::time_point> Deadline() const;
   // Takes what is held as it stands (at or after the deadline, or at the
-  // end of the input) and returns its codes.
+  // end of the input) and returns its codes. Nothing is held after it.
   std::vector<int32_t> Expire();
-  // Forgets everything held and every sequence still to come.
-  void Reset();
+  // The wait for the rest of a sequence, as far as it has grown.
+  std::chrono::milliseconds Wait() const { return wait_; }
+  // A sequence of the terminal's took this long from its Esc to its end
+  // (the wait grows to cover it, as far as it may).
+  void SawSpan(Clock::duration span);
 
  private:
   std::chrono::milliseconds wait_;
-  std::vector<RawKey> held_;  // a lone Esc or a sequence's start
+  std::chrono::milliseconds baseWait_;
+  std::vector<RawKey> held_;  // a sequence's start
   Clock::time_point heldSince_{};
   std::vector<RawKey> taken_;  // the start of a sequence already taken
+  Clock::time_point takenSince_{};
   Clock::time_point takenUntil_{};
+  bool pasting_ = false;  // between the markers of pasted text
 };
 
 // How long to wait for the rest of a sequence after an Esc: ESCDELAY (in

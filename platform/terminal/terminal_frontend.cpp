@@ -24,9 +24,9 @@
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/linux_console.h"
-#include "platform/terminal/palette_probe.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_message.h"
+#include "platform/terminal/terminal_query.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/title.h"
 
@@ -42,10 +42,14 @@ constexpr size_t kMaxBurst = 4096;
 // terminal's default at the end.
 constexpr char kAltAsEscOn[] = "\033[?1036h";
 constexpr char kAltAsEscOff[] = "\033[?1036l";
+// Pasted text between markers (bracketed paste), so that it can be told
+// from typing and ignored. Terminals without it ignore the request.
+constexpr char kPasteMarkersOn[] = "\033[?2004h";
+constexpr char kPasteMarkersOff[] = "\033[?2004l";
 
-// How long the palette probe waits for a terminal that answers nothing,
-// not even the device attributes that end it at once everywhere else.
-constexpr std::chrono::milliseconds kProbeLimit{1000};
+// How long the start waits for a terminal that answers nothing, not even
+// the device attributes that end the wait at once everywhere else.
+constexpr std::chrono::milliseconds kQueryLimit{1000};
 
 // Code page 437's full block.
 constexpr uint8_t kFullBlockCode = 219;
@@ -162,7 +166,7 @@ struct TerminalFrontEnd::Impl {
   void AddByte(unsigned char byte, std::vector<RawKey>& burst);
   bool ReadKeys(InputSink& sink);
   bool TakeHeldKeys(InputSink& sink, bool atEnd);
-  void AltAsEsc(bool on);
+  void InputModes(bool on);
   void EndOfInput(InputSink& sink);
   void OwnColors(bool on);
 };
@@ -183,7 +187,7 @@ void TerminalFrontEnd::Impl::Start() {
   KeepKeypadNumericAndAltAsEsc();
   NeverResetWholePalette();
   altAsEsc = tigetflag("km") > 0;
-  AltAsEsc(true);
+  InputModes(true);
 
   cbreak();  // not raw(): Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
@@ -233,16 +237,16 @@ void TerminalFrontEnd::Impl::SetUpColors() {
     caps.hasColors = false;
   }
   colorMode = ChooseColorMode(caps);
-  if (colorMode == ColorMode::Redefined) {
-    // The description's word is not enough: the terminal must show it.
-    // The entries are set past curses, which then never resets the whole
-    // palette at the end (it would, had it set them itself).
-    PaletteProbe probe = ProbePalette(in, out, signalFd, kProbeLimit);
-    early = std::move(probe.kept);
-    if (!probe.honoured) {
-      caps.canChange = false;
-      colorMode = ChooseColorMode(caps);
-    }
+  // For own colours the description's word is not enough: the terminal
+  // must show them. The entries are set past curses, which then never
+  // resets the whole palette at the end (it would, had it set them).
+  const bool askColors = colorMode == ColorMode::Redefined;
+  TerminalAnswers answers = QueryTerminal(in, out, signalFd, askColors, kQueryLimit);
+  early = std::move(answers.kept);
+  reader.SawSpan(answers.answerSpan);
+  if (askColors && !answers.colorsShown) {
+    caps.canChange = false;
+    colorMode = ChooseColorMode(caps);
   }
   for (int i = 0; i < 16; ++i) colors[static_cast<size_t>(i)] = MapColor(i, colorMode);
   lastPair = colorMode == ColorMode::None ? 0 : COLOR_PAIRS - 1;
@@ -291,6 +295,7 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   if (colorMode != ColorMode::None) bytes += CapabilityBytes("op");
   if (colorMode == ColorMode::Redefined) bytes += ResetOwnColorsBytes();
   bytes += CapabilityBytes("rmkx");
+  bytes += kPasteMarkersOff;
   if (altAsEsc) bytes += kAltAsEscOff;
   bytes += CapabilityBytes("cnorm");
   bytes += CapabilityBytes("rmcup");
@@ -324,7 +329,7 @@ void TerminalFrontEnd::Impl::Stop() {
   active = false;
   ClearEmergencyRestore();
   endwin();
-  AltAsEsc(false);
+  InputModes(false);
   OwnColors(false);
   PutBackTitle();
   delscreen(screen);
@@ -437,7 +442,7 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
 void TerminalFrontEnd::Impl::Suspend() {
   ClearEmergencyRestore();
   endwin();
-  AltAsEsc(false);
+  InputModes(false);
   OwnColors(false);
   PutBackTitle();
   StopSelf();
@@ -446,7 +451,7 @@ void TerminalFrontEnd::Impl::Suspend() {
 
 // The program runs on after a stop: take the terminal again.
 void TerminalFrontEnd::Impl::ComeBack() {
-  AltAsEsc(true);
+  InputModes(true);
   OwnColors(true);
   ShowTitle();
   ArmEmergencyRestore();
@@ -483,7 +488,7 @@ bool TerminalFrontEnd::Impl::HandleSignals(InputSink& sink) {
     // Stopped and continued from outside: the shell may have had the
     // terminal meanwhile, so take it again from scratch.
     endwin();
-    AltAsEsc(false);
+    InputModes(false);
     OwnColors(false);
     PutBackTitle();
     ComeBack();
@@ -541,12 +546,12 @@ bool TerminalFrontEnd::Impl::ReadKeys(InputSink& sink) {
       AddByte(static_cast<unsigned char>(ch), burst);
     }
   }
-  if (tooSmall) {  // typed unseen: dropped
-    reader.Reset();
-    return false;
-  }
   if (burst.empty()) return false;
   std::vector<int32_t> codes = reader.Add(burst, Clock::now());
+  if (tooSmall) {  // typed unseen: dropped, a held Esc too
+    reader.Expire();
+    return false;
+  }
   for (int32_t code : codes) sink.Key(code);
   return !codes.empty();
 }
@@ -557,12 +562,16 @@ bool TerminalFrontEnd::Impl::TakeHeldKeys(InputSink& sink, bool atEnd) {
   std::optional<Clock::time_point> due = reader.Deadline();
   if (!due || (!atEnd && Clock::now() < *due)) return false;
   std::vector<int32_t> codes = reader.Expire();
+  if (tooSmall) return false;
   for (int32_t code : codes) sink.Key(code);
   return !codes.empty();
 }
 
-void TerminalFrontEnd::Impl::AltAsEsc(bool on) {
-  if (altAsEsc) WriteDirect(on ? kAltAsEscOn : kAltAsEscOff);
+// Alt as Esc and pasted text between markers, asked for or put back.
+void TerminalFrontEnd::Impl::InputModes(bool on) {
+  std::string bytes = on ? kPasteMarkersOn : kPasteMarkersOff;
+  if (altAsEsc) bytes += on ? kAltAsEscOn : kAltAsEscOff;
+  WriteDirect(bytes);
 }
 
 // The palette entries the game draws in, set or put back (only where the

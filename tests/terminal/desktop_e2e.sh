@@ -7,8 +7,9 @@
 #                           77 skip (no tmux)
 #
 # The boundaries of the Esc wait (a rest 80 ms after its Esc is its key, one
-# at 100 ms is not) are proven on a clock of the unit tests' own; here the
-# gaps are 0 (every key in one go) and 300 ms, far either side of the wait.
+# at 100 ms is not; the wait grown to twice a late rest's gap, at most 1 s)
+# are proven on a clock of the unit tests' own; here the gaps are 0 (every
+# key in one go), 300 ms and 1.5 s, far either side of the waits.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=e2e/lib.sh
@@ -41,8 +42,10 @@ case_split_esc_menu() {
 
 # In a turn and the suspension menu: an arrow whose rest comes at once moves
 # the cursor or does nothing; one 300 ms late is Esc, and its rest is no
-# keys: neither 1 nor 2 of "1;2A" toggles a player, nor the r of Esc O r
-# abandons the game.
+# keys: neither 1 nor 2 of "1;2A" toggles a player. Having seen a rest
+# come 300 ms late, the program waits that long: the next arrow split so is
+# the arrow; one split by longer than that is Esc again, and the r of its
+# Esc O r does not abandon the game.
 case_split_esc_game() {
   zt_start
   zt_wait_menu
@@ -60,19 +63,23 @@ case_split_esc_game() {
   zt_keys 2 Enter
   zt_wait_row 12 '║ Player 1 Turn  ║$'
   split_esc 0.3 'Or'
+  zt_poll "the cursor on A4 (Esc O r is Down)" zp_cursor_is 12 15
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "a Down split by 300 ms suspended the game"
+  split_esc 1.5 'Or'
   zt_wait_row 12 '║ Game Suspended ║$' "Esc O r's late Esc"
   zt_keys 1
   zt_wait_row 7 '║ CPU   Score  2 ║$'
   zt_match_row 12 '║ Game Suspended ║$' || zt_fail "the late r abandoned the game"
-  # In the suspension menu: a whole arrow is no key; a late rest quits.
+  # In the suspension menu: an arrow is no key, whole or split.
   zt_keys Escape '[' 'A' 1
   zt_wait_row 7 '║ MAN   Score  2 ║$' "player 1's toggle after a split Up"
-  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "a split Up left the suspension menu"
   split_esc 0.3 '[A'
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score  2 ║$' "player 1's toggle after an Up split by 300 ms"
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "a split Up left the suspension menu"
+  zt_keys Escape
   zt_expect_status 0
-  # The Esc alone ended the program; on a busy machine the rest may come
-  # after it has gone, and the shell's terminal echoes it.
-  zt_expect_restored '\[A|'
+  zt_expect_restored
 }
 
 zp_cursor_is() { [ "$(zt_flag cursor_x),$(zt_flag cursor_y)" = "$(($2 - 1)),$(($1 - 1))" ]; }

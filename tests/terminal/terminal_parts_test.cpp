@@ -18,8 +18,8 @@
 #include "platform/terminal/fallback.h"
 #include "platform/terminal/game_clock.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/palette_probe.h"
 #include "platform/terminal/size_message.h"
+#include "platform/terminal/terminal_query.h"
 #include "platform/terminal/title.h"
 
 using namespace platform::terminal;
@@ -155,11 +155,14 @@ TEST(KeyDecoder, DecodesBursts) {
       {"an unknown control sequence is dropped whole", Str("\x1b[25~1"), {'1'}},
       {"a terminal report", Str("\x1b]11;rgb:0000/0000/0000\x07Z"), {'Z'}},
       {"a report ended by ST", Str("\x1bP1$r0m\x1b\\Z"), {'Z'}},
-      {"an unended string is Alt with its key", Str("\x1b]1"), {']', '1'}},
+      {"Esc ] alone is Alt with its key", Str("\x1b]"), {']'}},
+      {"an unended string is a report cut short", Str("\x1b]1"), {}},
       {"cursor position and device reports", Str("\x1b[38;47R\x1b[?64;6c\x1b[>1;10;0c2"), {'2'}},
       {"SGR mouse reports", Str("\x1b[<0;35;7M\x1b[<0;35;7m1"), {'1'}},
       {"focus reports", Str("\x1b[I\x1b[O2"), {'2'}},
-      {"pasted-text markers", Str("\x1b[200~z\x1b[201~"), {'z'}},
+      {"pasted-text markers alone (the reader skips what they enclose)",
+       Str("\x1b[200~z\x1b[201~"),
+       {'z'}},
       {"a sequence cut short at the end", Str("1\x1b[2;"), {'1'}},
       {"a sequence cut by a key", {Ch(27), Ch('['), Ch('2'), Fn(KEY_UP)}, {kUp}},
   };
@@ -297,9 +300,183 @@ TEST(KeyReader, HoldsOnlyWhatMayStillBecomeASequence) {
   EXPECT_FALSE(reader.Deadline());
   EXPECT_EQ(reader.Add(Str("2\x1b"), t0), std::vector<int32_t>{'2'});
   EXPECT_EQ(reader.Deadline(), t0 + milliseconds(100));
-  reader.Reset();  // the terminal got too small: nothing is held
+  EXPECT_EQ(reader.Expire(), std::vector<int32_t>{kEsc});
+  EXPECT_FALSE(reader.Deadline());  // at the end of the input nothing is left to wait for
+}
+
+// Keys, Alt with keys, the terminal's reports and pasted text, each with a
+// key before and after it, and the codes of the whole.
+struct Whole {
+  const char* what;
+  std::string bytes;
+  std::vector<int32_t> codes;
+  bool sequence = true;  // what follows the first key is one sequence
+};
+const Whole kWholes[] = {
+    {"Up", "1\x1b[A2", {'1', kUp, '2'}},
+    {"Down in the other cursor mode", "1\x1bOB2", {'1', kDown, '2'}},
+    {"Ctrl+Right", "1\x1b[1;5C2", {'1', kRight, '2'}},
+    {"rxvt-unicode's Alt+Up", "1\x1b\x1b[A2", {'1', kUp, '2'}},
+    {"rxvt-unicode's Alt+Up, other cursor mode", "1\x1b\x1bOA2", {'1', kUp, '2'}},
+    {"mlterm's Alt+Up", "1\x1b\x1b[1;3A2", {'1', kUp, '2'}},
+    {"Esc", "1\x1b", {'1', kEsc}, false},
+    {"Alt+z", "1\x1bz2", {'1', 'z', '2'}, false},
+    {"a colour answer",
+     "1\x1b]4;17;rgb:1111/2222/2121\x07"
+     "2",
+     {'1', '2'}},
+    {"a colour answer ended by ST", "1\x1b]4;17;rgb:1111/2222/2121\x1b\\2", {'1', '2'}},
+    {"a DCS answer", "1\x1bP1$r0;1m\x1b\\2", {'1', '2'}},
+    {"device attributes", "1\x1b[?64;1;2;6;22c2", {'1', '2'}},
+    {"a cursor position", "1\x1b[12;40R2", {'1', '2'}},
+    {"a paste", "1\x1b[200~12\rRz\x1b[A\x1b\x1b]x\x1b[201~2", {'1', '2'}},
+};
+
+std::vector<int32_t> AddAll(KeyReader& reader, const std::vector<std::string>& pieces,
+                            ReaderClock::time_point at) {
+  std::vector<int32_t> codes;
+  for (const std::string& piece : pieces) {
+    std::vector<int32_t> more = reader.Add(Str(piece), at);
+    codes.insert(codes.end(), more.begin(), more.end());
+  }
+  std::vector<int32_t> more = reader.Expire();  // the end of the input
+  codes.insert(codes.end(), more.begin(), more.end());
+  return codes;
+}
+
+TEST(KeyReader, AnyCutWithinTheWaitGivesTheKeysOfTheWhole) {
+  for (const Whole& w : kWholes) {
+    SCOPED_TRACE(w.what);
+    KeyReader whole(milliseconds(100));
+    ASSERT_EQ(AddAll(whole, {w.bytes}, {}), w.codes);
+    // Cut once at every byte, the rest at once and 60 ms later; and a byte
+    // at a time.
+    for (size_t cut = 1; cut < w.bytes.size(); ++cut) {
+      for (int gap : {0, 60}) {
+        KeyReader reader(milliseconds(100));
+        const ReaderClock::time_point t0{};
+        std::vector<int32_t> codes = reader.Add(Str(w.bytes.substr(0, cut)), t0);
+        if (auto due = reader.Deadline(); due && *due <= t0 + milliseconds(gap)) {
+          ADD_FAILURE() << "held past its wait at cut " << cut;
+        }
+        std::vector<int32_t> more = AddAll(reader, {w.bytes.substr(cut)}, t0 + milliseconds(gap));
+        codes.insert(codes.end(), more.begin(), more.end());
+        EXPECT_EQ(codes, w.codes) << "cut at " << cut << ", the rest " << gap << " ms later";
+      }
+    }
+    std::vector<std::string> bytes;
+    for (char c : w.bytes) bytes.emplace_back(1, c);
+    KeyReader bytewise(milliseconds(100));
+    EXPECT_EQ(AddAll(bytewise, bytes, {}), w.codes) << "a byte at a time";
+  }
+}
+
+TEST(KeyReader, ALateRestGivesNoKeys) {
+  // Cut at every byte, the rest 300 ms later, past the wait: the keys are
+  // those of what came first, taken as it stood; the rest gives none but
+  // the key after it. So a late Alt+arrow is never Esc and then the arrow,
+  // and a late report never keys. (Cut after the first of Alt's two Escs,
+  // the rest is a whole key of its own, Esc then the arrow, as if typed so:
+  // after an Esc that suspends a game the arrows do nothing.)
+  for (const Whole& w : kWholes) {
+    if (!w.sequence) continue;
+    SCOPED_TRACE(w.what);
+    std::string tail = w.bytes.substr(w.bytes.size() - 1);
+    for (size_t cut = w.bytes[2] == '\x1b' ? 3 : 2; cut + 1 < w.bytes.size(); ++cut) {
+      std::string head = w.bytes.substr(0, cut);
+      KeyReader alone(milliseconds(100));
+      std::vector<int32_t> want = AddAll(alone, {head}, {});
+      if (tail == "2") want.push_back('2');
+      KeyReader reader(milliseconds(100));
+      std::vector<int32_t> got = Arrive(
+          reader, {{0, head}, {300, w.bytes.substr(cut, w.bytes.size() - cut - 1)}, {2000, tail}});
+      EXPECT_EQ(got, want) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyReader, OnALinkThatSplitsEveryByteTheWaitGrowsToItsGaps) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds wait;
+    std::vector<std::pair<int, std::string>> arrivals;
+    std::vector<int32_t> codes;
+    std::chrono::milliseconds grown;
+  } cases[] = {
+      // 150 ms between bytes: the first Up comes too late for its Esc;
+      // after it every Up is Up.
+      {"bytes 150 ms apart",
+       milliseconds(100),
+       {{0, "\x1b"},
+        {150, "["},
+        {300, "A"},
+        {2000, "\x1b"},
+        {2150, "["},
+        {2300, "A"},
+        {4000, "\x1b"},
+        {4150, "O"},
+        {4300, "B"}},
+       {kEsc, kUp, kDown},
+       milliseconds(600)},
+      // The terminal's answer to the device attributes at the start, cut
+      // the same way, teaches the reader before any key comes.
+      {"a report first",
+       milliseconds(100),
+       {{0, "\x1b"},
+        {150, "["},
+        {300, "?"},
+        {450, "6"},
+        {600, "c"},
+        {2000, "\x1b"},
+        {2150, "["},
+        {2300, "A"}},
+       {kEsc, kUp},
+       milliseconds(1000)},
+      {"a quick rest does not lengthen it",
+       milliseconds(100),
+       {{0, "\x1b"}, {20, "[A"}},
+       {kUp},
+       milliseconds(100)},
+      // Never longer than a second: gaps of 700 ms stay too late (Esc [
+      // taken as it stands is Alt+[).
+      {"gaps of 700 ms",
+       milliseconds(100),
+       {{0, "\x1b"},
+        {700, "["},
+        {1400, "A"},
+        {3000, "\x1b"},
+        {3700, "["},
+        {4400, "A"},
+        {6000, "1"}},
+       {kEsc, '[', '1'},
+       milliseconds(1000)},
+      {"a longer ESCDELAY is the bound",
+       milliseconds(1500),
+       {{0, "\x1b"}, {2000, "[A"}},
+       {kEsc},
+       milliseconds(1500)},
+  };
+  for (const Case& c : cases) {
+    KeyReader reader(c.wait);
+    EXPECT_EQ(Arrive(reader, c.arrivals), c.codes) << c.what;
+    EXPECT_EQ(reader.Wait(), c.grown) << c.what;
+  }
+}
+
+TEST(KeyReader, PastedTextGivesNoKeysHoweverLongItTakes) {
+  KeyReader reader(milliseconds(100));
+  const ReaderClock::time_point t0{};
+  EXPECT_EQ(reader.Add(Str("1\x1b[200~12\r"), t0), std::vector<int32_t>{'1'});
+  EXPECT_FALSE(reader.Deadline());  // nothing to time out in a paste
+  EXPECT_EQ(reader.Add(Str("zR\x1b"), t0 + milliseconds(500)), std::vector<int32_t>{});
   EXPECT_FALSE(reader.Deadline());
-  EXPECT_EQ(reader.Add(Str("[A"), t0), (std::vector<int32_t>{'[', 'A'}));
+  EXPECT_EQ(reader.Add(Str("[20"), t0 + std::chrono::seconds(5)), std::vector<int32_t>{});
+  EXPECT_EQ(reader.Add(Str("1~2\x1b"), t0 + std::chrono::seconds(9)), std::vector<int32_t>{'2'});
+  EXPECT_EQ(reader.Deadline(), t0 + std::chrono::seconds(9) + milliseconds(100));
+  // The start marker as a late rest still starts a paste.
+  KeyReader late(milliseconds(100));
+  EXPECT_EQ(Arrive(late, {{0, "\x1b"}, {300, "[200~12"}, {400, "\x1b[201~"}, {500, "2"}}),
+            (std::vector<int32_t>{kEsc, '2'}));
 }
 
 TEST(KeyReader, TheWaitIsEscdelayWhenSet) {
@@ -482,6 +659,20 @@ TEST(PaletteProbe, AnswersAreReadHoweverCutAndTypedKeysAreKept) {
   }
 }
 
+TEST(PaletteProbe, TheDeviceAttributesInPiecesShowALinkThatCutsThem) {
+  using std::chrono::milliseconds;
+  const ProbeReplies::Clock::time_point t0{};
+  ProbeReplies whole;
+  whole.Add("1\033[?6c", t0 + milliseconds(30));
+  EXPECT_EQ(whole.AnswerSpan(), milliseconds(0));
+  ProbeReplies cut;
+  cut.Add(Answers() + "\033[", t0);
+  cut.Add("?6", t0 + milliseconds(150));
+  cut.Add("c", t0 + milliseconds(450));
+  EXPECT_TRUE(cut.Done());
+  EXPECT_EQ(cut.AnswerSpan(), milliseconds(450));
+}
+
 TEST(PaletteProbe, ColourSpecsScaleEveryWidth) {
   struct Case {
     const char* spec;
@@ -520,7 +711,7 @@ TEST(PaletteProbe, PutsBackOnlyItsOwnEntries) {
   }
   EXPECT_TRUE(replies.Honoured());
   EXPECT_EQ(QueryOwnColorsBytes().substr(0, 10), "\033]4;16;?\a\033");
-  EXPECT_TRUE(QueryOwnColorsBytes().ends_with("\033]4;31;?\a\033[c"));
+  EXPECT_TRUE(QueryOwnColorsBytes().ends_with("\033]4;31;?\a"));
 }
 
 // ---- The too-small message ----

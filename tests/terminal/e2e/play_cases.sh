@@ -539,6 +539,63 @@ case_paste_flood_game() {
   zt_expect_restored
 }
 
+# zp_bracketed_paste: pastes a text into the pane as a terminal does once
+# the program has asked for its markers (tmux adds them only then): lines
+# of prose with every key of the game in them, Enter (tmux makes each new
+# line one), arrows and a lone Esc.
+zp_bracketed_paste() {
+  local file=$ZT_DIR/prose
+  if [ ! -f "$file" ]; then
+    {
+      printf 'ZAVRO Othello, version 1.2: see the error log.\n'
+      printf 'Press 1 or 2, then Enter; r R z Z move on.\n'
+      printf '\e[A\e[B\e\e[1;3C\eOD \e\n'
+      local i
+      for ((i = 0; i < 40; i++)); do printf 'line %d: 1 2 z Z r R\n' "$i"; done
+    } >"$file"
+  fi
+  zt_tmux load-buffer -b zb "$file" || zt_fail "cannot load $file into tmux"
+  zt_tmux paste-buffer -b zb -p -t "$ZT_TARGET"
+}
+
+# A paste changes nothing in the menu, a turn or the suspension menu: the
+# key typed after it is acted on at once and is the only change. After the
+# program the terminal adds no markers to a paste any more.
+case_paste_bracketed() {
+  zp_load_script first first
+  zt_start
+  zp_take_frame
+  zp_bracketed_paste
+  zt_keys 1
+  zt_wait_row 7 '║ CPU   Score    ║$' "a toggle after the paste in the menu"
+  zp_labels_are CPU MAN || zt_fail "the paste in the menu toggled player 2"
+  zp_panel_is idle || zt_fail "the paste in the menu started a game"
+  zt_keys 1
+  zt_wait_row 7 '║ MAN   Score    ║$'
+  zp_play 0 0
+  zp_bracketed_paste
+  # shellcheck disable=SC2086 # the keys are words
+  zt_keys ${ZP_KEYS[1]}
+  zp_wait_step 1  # only the move after the paste: no cursor moved, nothing set
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zp_bracketed_paste
+  zt_keys 2
+  zt_wait_row 10 '║ CPU   Score  1 ║$' "a toggle after the paste in the suspension menu"
+  zt_match_row 12 '║ Game Suspended ║$' || zt_fail "the paste left the suspension menu"
+  zp_labels_are MAN CPU || zt_fail "the paste in the suspension menu toggled player 1"
+  zp_expect_frame
+  zt_keys Escape
+  zt_expect_status 0
+  zt_expect_restored
+  printf 'after' >"$ZT_DIR/after"
+  zt_tmux load-buffer -b za "$ZT_DIR/after"
+  zt_tmux paste-buffer -b za -p -t "$ZT_TARGET"
+  zt_wait_text '^after' "the paste after the program"
+  zt_match_text '200~' && zt_fail "the terminal still marks pastes after the program"
+  true
+}
+
 # zp_hostile_paste FILE: control characters (not the terminal's signal keys
 # Ctrl+C, Ctrl+Z and Ctrl+\, nor Enter), fragments of escape sequences,
 # reports a terminal sends (cursor position, device attributes, mouse,

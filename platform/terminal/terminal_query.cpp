@@ -1,4 +1,4 @@
-#include "platform/terminal/palette_probe.h"
+#include "platform/terminal/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -58,7 +58,7 @@ std::string SetOwnColorsBytes() {
 std::string QueryOwnColorsBytes() {
   std::string bytes;
   for (int i = 0; i < 16; ++i) bytes += "\033]4;" + std::to_string(kFirstOwnColor + i) + ";?\007";
-  return bytes + "\033[c";
+  return bytes;
 }
 
 std::string ResetOwnColorsBytes() {
@@ -82,7 +82,8 @@ std::optional<palette::Rgb> ParseColorSpec(std::string_view spec) {
   return palette::Rgb{channels[0], channels[1], channels[2]};
 }
 
-void ProbeReplies::Add(std::string_view bytes) {
+void ProbeReplies::Add(std::string_view bytes, Clock::time_point now) {
+  now_ = now;
   for (char c : bytes) Byte(c);
 }
 
@@ -94,6 +95,7 @@ void ProbeReplies::Byte(char c) {
   if (pending_.empty()) {
     if (c == kEsc) {
       pending_ = c;
+      pendingSince_ = now_;
     } else {
       kept_ += c;
     }
@@ -115,7 +117,8 @@ void ProbeReplies::Byte(char c) {
       if (c == '\\') return Finish(std::string_view(pending_).substr(0, pending_.size() - 1));
       // Not an answer after all: an Esc inside it starts anew.
       kept_.append(pending_, 0, pending_.size() - 1);
-      pending_ = kEsc;
+      pending_.clear();
+      Byte(kEsc);
       Byte(c);
       return;
     }
@@ -146,6 +149,8 @@ void ProbeReplies::Finish(std::string_view sequence) {
     // The device attributes: Esc [ ? ... c. Anything else is a key.
     if (whole.size() > 3 && whole[2] == '?' && whole.back() == 'c') {
       done_ = true;
+      answerStart_ = pendingSince_;
+      answerEnd_ = now_;
     } else {
       kept_ += whole;
     }
@@ -186,14 +191,18 @@ std::optional<palette::Rgb> ProbeReplies::Answer(int entry) const {
   return answers_[static_cast<size_t>(entry - kFirstOwnColor)];
 }
 
-PaletteProbe ProbePalette(int in, int out, int wakeFd, std::chrono::milliseconds limit) {
-  std::string request = SetOwnColorsBytes() + QueryOwnColorsBytes();
+TerminalAnswers QueryTerminal(int in, int out, int wakeFd, bool colors,
+                              std::chrono::milliseconds limit) {
+  using Clock = ProbeReplies::Clock;
+  std::string request = colors ? SetOwnColorsBytes() + QueryOwnColorsBytes() : std::string();
+  request += "\033[c";
   WriteAll(out, request.data(), request.size());
   ProbeReplies replies;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point last = start + 3 * limit;
+  Clock::time_point deadline = start + limit;
   while (!replies.Done()) {
-    auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd fds[2] = {{in, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     int n = poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(left.count()));
@@ -205,14 +214,18 @@ PaletteProbe ProbePalette(int in, int out, int wakeFd, std::chrono::milliseconds
     ssize_t got = read(in, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    replies.Add(std::string_view(buffer, static_cast<size_t>(got)));
+    Clock::time_point now = Clock::now();
+    replies.Add(std::string_view(buffer, static_cast<size_t>(got)), now);
+    // The answers are coming, if slowly: wait for the rest.
+    deadline = std::min(now + limit, last);
   }
-  PaletteProbe result{replies.Honoured(), replies.TakeKept()};
-  if (!result.honoured) {
+  TerminalAnswers answers{colors && replies.Honoured(), replies.TakeKept(),
+                          replies.Done() ? replies.AnswerSpan() : Clock::duration{}};
+  if (colors && !answers.colorsShown) {
     std::string reset = ResetOwnColorsBytes();
     WriteAll(out, reset.data(), reset.size());
   }
-  return result;
+  return answers;
 }
 
 }  // namespace platform::terminal
