@@ -239,7 +239,7 @@ t = Terminal("xterm")
 t.read_until(LAST_LINE)
 os.write(t.fd, b"\x1a")
 t.read_until(ALTERNATE_SCREEN_OFF)
-t.read_until(b"\x1b]104;")
+t.read_until(b"\x1b]104;" + b";".join(b"%d" % n for n in OWN) + b"\x07")
 t.expect_theme("during a Ctrl+Z stop")
 os.kill(t.pid, signal.SIGCONT)
 os.write(t.fd, b"1")  # taken after the continue, and drawn after its redraw
