@@ -5,7 +5,7 @@
 #include "game/records.h"
 #include "game/rules.h"
 #include "platform/kit/keys.h"
-#include "platform/kit/palette.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/kit/palette.h"
+#include "platform/palette.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // Board squares and disc counts, drawn from the records.
 #include "game/records.h"
-#include "platform/kit/palette.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/records.h"
-#include "platform/kit/palette.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

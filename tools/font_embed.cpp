@@ -1,6 +1,7 @@
-// Build-time tool: reads the console font, checks it with the PSF reader and
-// writes a C++ source that embeds its glyphs, so the
-// program needs no font file when it runs.
+// Build-time tool: reads the console font, checks it with the PSF reader
+// (and, where the font has a Unicode table, that its glyphs are code page
+// 437's) and writes a C++ source that embeds its glyphs, so the program
+// needs no font file when it runs.
 //
 //   zavro-font-embed FONT OUTPUT.cpp
 #include <cstdio>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
   tools::PsfResult psf = tools::ReadPsf1(bytes);
   if (!psf.ok) {
     std::fprintf(stderr, "font %s: %s\n", path.c_str(), psf.error.c_str());
+    return 1;
+  }
+  if (std::string why = tools::NotCodePage437(psf.font); !why.empty()) {
+    std::fprintf(stderr, "font %s: %s\n", path.c_str(), why.c_str());
     return 1;
   }
 

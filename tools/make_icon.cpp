@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/palette.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
+#include "platform/palette.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 #include "tools/psf_font.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
+
+#include "platform/kit/cp437.h"
 
 namespace tools {
 
@@ -81,6 +84,22 @@ PsfResult ReadPsf1(std::span<const uint8_t> data) {
   }
   result.ok = true;
   return result;
+}
+
+std::string NotCodePage437(const PsfFont& font) {
+  for (int code = 1; code < kGlyphCount; ++code) {
+    char32_t cp = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
+    auto it = std::lower_bound(font.unicode.begin(), font.unicode.end(), cp,
+                               [](const UnicodeGlyph& u, char32_t c) { return u.cp < c; });
+    if (it == font.unicode.end() || it->cp != cp || it->glyph == code) continue;
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "its Unicode table shows U+%04X at glyph %d, where code page 437 has it at %d: "
+                  "not a code page 437 font",
+                  static_cast<unsigned>(cp), it->glyph, code);
+    return text;
+  }
+  return "";
 }
 
 }  // namespace tools

@@ -42,4 +42,9 @@ struct PsfResult {
 // uncompressed file contents.
 PsfResult ReadPsf1(std::span<const uint8_t> data);
 
+// Why the font's Unicode table says its glyphs are not code page 437's: the
+// first character of code page 437 (codes 1 to 255) that the table shows at
+// another glyph. Empty when the table agrees, or when there is no table.
+std::string NotCodePage437(const PsfFont& font);
+
 }  // namespace tools

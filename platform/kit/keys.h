@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace keys {
 
@@ -35,14 +34,6 @@ constexpr int32_t kDigit1 = '1', kDigit2 = '2';
 constexpr int32_t kUpperR = 'R', kLowerR = 'r', kUpperZ = 'Z', kLowerZ = 'z';
 
 constexpr int32_t kOtherKeyBase = 100000;
-
-// The character a shifted key types on a US keyboard.
-inline char ShiftedUs(char c) {
-  constexpr std::string_view kPlain = "1234567890-=[]\\;',./`";
-  constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  size_t i = kPlain.find(c);
-  return i == std::string_view::npos ? c : kShifted[i];
-}
 
 // A keypad digit (0..9) or its decimal point ('.'): with Num Lock on the
 // main key's character, with it off the arrow and Home/End/... key printed

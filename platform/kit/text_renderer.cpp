@@ -1,13 +1,8 @@
 #include "platform/kit/text_renderer.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace kit {
-
-static_assert(std::endian::native == std::endian::little,
-              "pixel values are written as little-endian bytes");
 
 bool CursorCoversRow(int start, int end, int y) { return start / 2 <= y && y <= end / 2; }
 
@@ -39,56 +34,31 @@ void RenderScreen(const GlyphBits& font, const platform::TextScreen& screen, boo
   }
 }
 
-Placement PlacePicture(int w, int h) {
-  int scale = std::max(1, std::min(w / kPictureWidth, h / kPictureHeight));
-  return {scale, (w - kPictureWidth * scale) / 2, (h - kPictureHeight * scale) / 2};
-}
-
-namespace {
-
-void Put(uint8_t* p, uint32_t value, int bytes) {
-  std::memcpy(p, &value, static_cast<size_t>(bytes));
-}
-
-void FillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t value) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, t.width), y1 = std::min(y1, t.height);
-  for (int y = y0; y < y1; ++y) {
-    uint8_t* row = t.pixels + static_cast<ptrdiff_t>(y) * t.pitch;
-    for (int x = x0; x < x1; ++x) Put(row + x * t.bytesPerPixel, value, t.bytesPerPixel);
+std::vector<PictureArea> DrawChanged(const GlyphBits& font, const platform::TextScreen& screen,
+                                     std::span<const platform::CellPos> changed, bool blinkOn,
+                                     int maxAreas, Picture& picture) {
+  std::optional<DrawnCursor> cursor = CursorOf(screen, blinkOn);
+  // Each row's span of changed cells.
+  std::array<int, platform::kRows> first, last;
+  first.fill(platform::kCols), last.fill(-1);
+  for (const platform::CellPos& p : changed) {
+    bool here = cursor && cursor->row == p.row && cursor->col == p.col;
+    RenderCell(font, screen.cells[p.row][p.col], p.row, p.col, here ? &*cursor : nullptr, picture);
+    first[p.row] = std::min(first[p.row], p.col), last[p.row] = std::max(last[p.row], p.col);
   }
-}
-
-}  // namespace
-
-void CopyScaled(const Picture& picture, int x, int y, int w, int h, Placement place,
-                const PixelTarget& t) {
-  const int s = place.scale;
-  // The target pixels that the area covers, clipped.
-  int tx0 = std::max(place.x + x * s, 0), ty0 = std::max(place.y + y * s, 0);
-  int tx1 = std::min(place.x + (x + w) * s, t.width);
-  int ty1 = std::min(place.y + (y + h) * s, t.height);
-  for (int ty = ty0; ty < ty1; ++ty) {
-    const uint8_t* src = &picture.pixels[((ty - place.y) / s) * kPictureWidth];
-    uint8_t* row = t.pixels + static_cast<ptrdiff_t>(ty) * t.pitch;
-    if (t.bytesPerPixel == 4) {
-      auto* out = reinterpret_cast<uint32_t*>(row);
-      for (int tx = tx0; tx < tx1; ++tx) out[tx] = t.colours[src[(tx - place.x) / s]];
-    } else {
-      for (int tx = tx0; tx < tx1; ++tx) {
-        Put(row + tx * t.bytesPerPixel, t.colours[src[(tx - place.x) / s]], t.bytesPerPixel);
-      }
-    }
+  std::vector<PictureArea> areas;
+  for (int r = 0; r < platform::kRows; ++r) {
+    if (last[r] < 0) continue;
+    areas.push_back({first[r] * kGlyphWidth, r * kGlyphHeight,
+                     (last[r] - first[r] + 1) * kGlyphWidth, kGlyphHeight});
   }
-}
-
-void FillBorder(Placement place, const PixelTarget& t) {
-  int px1 = place.x + kPictureWidth * place.scale, py1 = place.y + kPictureHeight * place.scale;
-  uint32_t black = t.colours[0];
-  FillRect(t, 0, 0, t.width, place.y, black);      // above
-  FillRect(t, 0, py1, t.width, t.height, black);   // below
-  FillRect(t, 0, place.y, place.x, py1, black);    // left
-  FillRect(t, px1, place.y, t.width, py1, black);  // right
+  if (static_cast<int>(areas.size()) > maxAreas) {
+    int x0 = kPictureWidth, x1 = 0;
+    for (const PictureArea& a : areas) x0 = std::min(x0, a.x), x1 = std::max(x1, a.x + a.w);
+    int y0 = areas.front().y, y1 = areas.back().y + areas.back().h;
+    areas.assign(1, PictureArea{x0, y0, x1 - x0, y1 - y0});
+  }
+  return areas;
 }
 
 }  // namespace kit

@@ -1,7 +1,7 @@
 // Turns the text screen into pixels, independent of SDL: each cell is its
 // 8 x 16 glyph in its foreground on its background colour, kept as palette
-// indices in a 640 x 400 picture; the picture is then scaled by a whole
-// factor into a window's pixel buffer.
+// indices in a 640 x 400 picture, which a front end then shows (the window
+// scales it, platform/window/scaled_picture.h; the page sends it as RGBA).
 //
 // The cursor is drawn over the character of its cell, in the foreground
 // colour stored in that cell, as the scan lines from its start to its end
@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/kit/vga_font.h"
@@ -49,29 +51,19 @@ void RenderCell(const GlyphBits& font, const platform::Cell& cell, int row, int 
 void RenderScreen(const GlyphBits& font, const platform::TextScreen& screen, bool blinkOn,
                   Picture& picture);
 
-// Where the picture goes in a target of w x h pixels: the largest whole
-// scale that fits (at least 1), centred. x and y are negative when the
-// target is smaller than the picture.
-struct Placement {
-  int scale, x, y;
-  friend bool operator==(const Placement&, const Placement&) = default;
-};
-Placement PlacePicture(int w, int h);
-
-// A pixel buffer to draw into: bytesPerPixel 1..4, each pixel the low bytes
-// of a 32-bit value in the machine's byte order, as SDL surfaces keep them.
-struct PixelTarget {
-  uint8_t* pixels;
-  int width, height, pitch, bytesPerPixel;
-  std::array<uint32_t, 16> colours;  // the palette as pixel values
+// A rectangle of the picture, in its pixels.
+struct PictureArea {
+  int x, y, w, h;
+  friend bool operator==(const PictureArea&, const PictureArea&) = default;
 };
 
-// Copies the picture's area (x, y, w, h in picture pixels) scaled and placed
-// into the target, clipped to the target.
-void CopyScaled(const Picture& picture, int x, int y, int w, int h, Placement place,
-                const PixelTarget& target);
-
-// Fills everything of the target outside the placed picture with colour 0.
-void FillBorder(Placement place, const PixelTarget& target);
+// Draws the changed cells (as FrontEnd::Present is given them) into the
+// picture, the cursor of this blink phase over its cell, and says which
+// areas of the picture they changed: one per row with changes, from its
+// first changed cell to its last; past maxAreas such rows, one area around
+// them all. Nothing changed: no areas.
+std::vector<PictureArea> DrawChanged(const GlyphBits& font, const platform::TextScreen& screen,
+                                     std::span<const platform::CellPos> changed, bool blinkOn,
+                                     int maxAreas, Picture& picture);
 
 }  // namespace kit

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/palette.h"
+#include "platform/palette.h"
 
 namespace platform::terminal {
 

@@ -106,20 +106,18 @@ std::optional<int32_t> NamedKeyCode(std::string_view code) {
   return std::nullopt;
 }
 
+kit::Modifiers Modifiers(const DomKey& k) {
+  return {.shift = k.shift, .ctrl = k.ctrl, .alt = k.alt, .capsLock = k.capsLock};
+}
+
 // The character a main key types on a US keyboard with these modifiers.
 std::optional<int32_t> UsCharacter(const DomKey& k) {
-  if (k.code.size() == 4 && StartsWith(k.code, "Key") && k.code[3] >= 'A' && k.code[3] <= 'Z') {
-    char lower = static_cast<char>(k.code[3] - 'A' + 'a');
-    if (k.ctrl) return lower - 'a' + 1;
-    bool upper = k.shift != k.capsLock;
-    return upper ? lower - 'a' + 'A' : lower;
-  }
-  if (auto digit = Numbered(k.code, "Digit"); digit && *digit <= 9) {
-    char c = static_cast<char>('0' + *digit);
-    return k.shift ? keys::ShiftedUs(c) : c;
-  }
+  if (k.code.size() == 4 && StartsWith(k.code, "Key") && k.code[3] >= 'A' && k.code[3] <= 'Z')
+    return kit::UsKeyCode(static_cast<char>(k.code[3] - 'A' + 'a'), Modifiers(k));
+  if (auto digit = Numbered(k.code, "Digit"); digit && *digit <= 9)
+    return kit::UsKeyCode(static_cast<char>('0' + *digit), Modifiers(k));
   for (const auto& [name, c] : kUsCharacters) {
-    if (name == k.code) return k.shift ? keys::ShiftedUs(c) : c;
+    if (name == k.code) return kit::UsKeyCode(c, Modifiers(k));
   }
   return std::nullopt;
 }
@@ -144,8 +142,7 @@ std::optional<int32_t> PressCode(const DomKey& k) {
   } else if (auto named = NamedKeyCode(k.code)) {
     return *named;
   } else if (auto cp = OneCharacter(k.key); cp && *cp >= 0x20 && *cp != 0x7F) {
-    if (k.ctrl && ((*cp >= 'a' && *cp <= 'z') || (*cp >= 'A' && *cp <= 'Z')))
-      return static_cast<int32_t>((*cp | 0x20) - 'a' + 1);
+    if (auto ctrlCode = kit::CtrlLetterCode(*cp); k.ctrl && ctrlCode) return *ctrlCode;
     if (*cp < 0x7F) return static_cast<int32_t>(*cp);
     if (auto code = kit::Cp437FromUnicode(*cp)) return *code;
   }
@@ -155,28 +152,24 @@ std::optional<int32_t> PressCode(const DomKey& k) {
 }
 
 bool IsCloseChord(const DomKey& k) {
-  if (k.code == "F4" && k.alt) return true;
-  if (k.code == "Pause" && k.ctrl) return true;
-  return k.key == "Cancel" || k.code == "Cancel";
+  // Ctrl+Pause types Cancel, whatever the browser calls its code.
+  if (k.key == "Cancel" || k.code == "Cancel") return true;
+  std::optional<int> usage = HidUsage(k.code);
+  return usage && kit::IsCloseChord(*usage, Modifiers(k));
 }
 
-void KeyTranslator::Down(const DomKey& k, std::vector<kit::KeyInput>& out) {
+void DomKeyReader::Down(const DomKey& k, std::vector<kit::KeyInput>& out) {
   if (IsCloseChord(k)) {
-    // A held chord repeats; it asks once.
-    if (!k.repeat) out.push_back({true, 0});
+    keys_.CloseChord(k.repeat, out);
     return;
   }
   std::optional<int32_t> code = PressCode(k);
   if (!code) return;
-  if (!k.code.empty()) down_[std::string(k.code)] = *code;
-  out.push_back({false, *code});
+  keys_.Press(HidUsage(k.code).value_or(0), *code, out);
 }
 
-void KeyTranslator::Up(const DomKey& k, std::vector<kit::KeyInput>& out) {
-  auto it = down_.find(k.code);
-  if (it == down_.end()) return;
-  out.push_back({false, -it->second});
-  down_.erase(it);
+void DomKeyReader::Up(const DomKey& k, std::vector<kit::KeyInput>& out) {
+  if (auto usage = HidUsage(k.code)) keys_.Release(*usage, out);
 }
 
 }  // namespace web

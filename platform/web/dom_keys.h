@@ -14,19 +14,19 @@
 //   - every other key: kOtherKeyBase + its USB HID usage (SDL's scancode, so
 //     the same number as in the window), for example left Shift 100225.
 // Ctrl+Break (Pause with Ctrl, or the Cancel key) and Alt+F4, when the
-// browser lets the page see them, are close requests. A release is the
-// negative of the code that the key's latest press gave; a release whose
-// press the page never saw gives nothing.
+// browser lets the page see them, are close requests. The key state (which
+// press each release answers, the close chords, the US keyboard's
+// characters) is the kit's (platform/kit/key_translator.h); this file only
+// reads the browser's events.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/kit/key_input.h"
+#include "platform/kit/key_translator.h"
 
 namespace web {
 
@@ -48,16 +48,18 @@ std::optional<int> HidUsage(std::string_view code);
 std::optional<int32_t> PressCode(const DomKey& key);
 bool IsCloseChord(const DomKey& key);
 
-class KeyTranslator {
+// Turns the page's key events, in the order they arrive, into key codes and
+// close requests.
+class DomKeyReader {
  public:
   void Down(const DomKey& key, std::vector<kit::KeyInput>& out);
   void Up(const DomKey& key, std::vector<kit::KeyInput>& out);
   // The page lost the keyboard: the keys held now are released without
   // their release ever being seen; forget them.
-  void Blur() { down_.clear(); }
+  void Blur() { keys_.Forget(); }
 
  private:
-  std::map<std::string, int32_t, std::less<>> down_;  // each held key's press code
+  kit::KeyTranslator keys_;
 };
 
 }  // namespace web

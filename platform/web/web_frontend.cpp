@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kit/cp437.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/utf8.h"
 #include "platform/kit/vga_font.h"
 #include "platform/web/page_bridge.h"
@@ -111,18 +112,11 @@ void WebFrontEnd::Present(const platform::TextScreen& screen,
                           std::span<const platform::CellPos> changed, bool blinkOn) {
   ShowRowsAsText(screen, changed);
   ShowWords(screen);
-  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
-  int r0 = platform::kRows, r1 = -1, c0 = platform::kCols, c1 = -1;
-  for (const platform::CellPos& p : changed) {
-    bool cursorHere = cursor && cursor->row == p.row && cursor->col == p.col;
-    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
-                    cursorHere ? &*cursor : nullptr, picture_);
-    r0 = std::min(r0, p.row), r1 = std::max(r1, p.row);
-    c0 = std::min(c0, p.col), c1 = std::max(c1, p.col);
-  }
-  if (r1 < 0) return;
-  int x = c0 * kit::kGlyphWidth, y = r0 * kit::kGlyphHeight;
-  int w = (c1 - c0 + 1) * kit::kGlyphWidth, h = (r1 - r0 + 1) * kit::kGlyphHeight;
+  // The page is sent one area: the one around every change.
+  std::vector<kit::PictureArea> areas =
+      kit::DrawChanged(kit::kVgaGlyphs, screen, changed, blinkOn, 1, picture_);
+  if (areas.empty()) return;
+  auto [x, y, w, h] = areas.front();
   for (int py = y; py < y + h; ++py) {
     for (int px = x; px < x + w; ++px) {
       const palette::Rgb& rgb = palette::kRgb[picture_.At(px, py)];
@@ -176,7 +170,7 @@ void WebFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /*id
 void WebFrontEnd::WaitForRestart() {
   struct EnterSink final : platform::InputSink {
     bool enter = false;
-    void Key(int32_t code) override { enter = enter || code == 13; }
+    void Key(int32_t code) override { enter = enter || code == keys::kEnter; }
     void Close() override {}
     void InputGone() override {}
   } sink;

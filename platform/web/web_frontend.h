@@ -36,9 +36,6 @@ class WebFrontEnd final : public platform::FrontEnd {
   // Enter and hides the line again. The last screen stays.
   void WaitForRestart();
 
-  // The RGBA picture last sent to the canvas, for tests.
-  const std::vector<uint8_t>& Rgba() const { return rgba_; }
-
  private:
   // Hands every queued event to the sink; true when anything was delivered.
   bool DeliverQueued(platform::InputSink& sink);
@@ -61,7 +58,7 @@ class WebFrontEnd final : public platform::FrontEnd {
   std::array<std::string, 8> panelShown_;               // as the page has them
   ScreenWords words_;                                   // of the screen now
   std::optional<ScreenWords> told_;                     // what the listener was told
-  KeyTranslator keys_;
+  DomKeyReader keys_;
 };
 
 }  // namespace web

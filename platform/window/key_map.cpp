@@ -10,7 +10,7 @@ namespace {
 
 using keys::kBackspace, keys::kDelete, keys::kDown, keys::kEnd, keys::kEnter, keys::kEsc,
     keys::kHome, keys::kInsert, keys::kLeft, keys::kPageDown, keys::kPageUp, keys::kRight,
-    keys::kTab, keys::kUp, keys::ShiftedUs;
+    keys::kTab, keys::kUp;
 
 std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
   switch (sc) {
@@ -33,6 +33,13 @@ std::optional<int32_t> KeypadCode(SDL_Scancode sc, bool numLock) {
 
 bool IsKeypad(SDL_Scancode sc) {
   return (sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD);
+}
+
+kit::Modifiers Modifiers(uint16_t mod) {
+  return {.shift = (mod & KMOD_SHIFT) != 0,
+          .ctrl = (mod & KMOD_CTRL) != 0,
+          .alt = (mod & KMOD_ALT) != 0,
+          .capsLock = (mod & KMOD_CAPS) != 0};
 }
 
 // A key whose SDL keycode is the character it types unshifted.
@@ -64,13 +71,7 @@ std::optional<int32_t> PressCode(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod)
     default: break;
   }
   if (IsCharacterKey(sym)) {
-    bool shift = (mod & KMOD_SHIFT) != 0;
-    if (sym >= 'a' && sym <= 'z') {
-      if (mod & KMOD_CTRL) return sym - 'a' + 1;
-      bool upper = shift != ((mod & KMOD_CAPS) != 0);
-      return upper ? sym - 'a' + 'A' : sym;
-    }
-    if (sym < 127) return shift ? ShiftedUs(static_cast<char>(sym)) : sym;
+    if (sym < 127) return kit::UsKeyCode(static_cast<char>(sym), Modifiers(mod));
     if (auto code = kit::Cp437FromUnicode(static_cast<char32_t>(sym))) return *code;
   }
   if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
@@ -82,29 +83,25 @@ bool TextDecides(SDL_Scancode sc, SDL_Keycode sym, uint16_t /*mod*/) {
 }
 
 bool IsCloseChord(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
-  if (sym == SDLK_F4 && (mod & KMOD_ALT)) return true;
-  if ((sym == SDLK_PAUSE || sc == SDL_SCANCODE_PAUSE) && (mod & KMOD_CTRL)) return true;
-  return sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL;
+  // The key as the layout names it (F4, Pause or Cancel wherever it is), or
+  // where it is.
+  int named = (sym & SDLK_SCANCODE_MASK) ? (sym & ~SDLK_SCANCODE_MASK) : 0;
+  return kit::IsCloseChord(sc, Modifiers(mod)) ||
+         (named != 0 && kit::IsCloseChord(named, Modifiers(mod)));
 }
 
-void KeyTranslator::Press(SDL_Scancode sc, int32_t code, std::vector<kit::KeyInput>& out) {
-  if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) down_[sc] = code;
-  out.push_back({false, code});
-}
-
-void KeyTranslator::Flush(std::vector<kit::KeyInput>& out) {
+void KeyReader::Flush(std::vector<kit::KeyInput>& out) {
   if (!pending_) return;
   Pending p = *pending_;
   pending_.reset();
-  Press(p.scancode, p.code, out);
+  keys_.Press(p.scancode, p.code, out);
 }
 
-void KeyTranslator::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool repeat,
-                         std::vector<kit::KeyInput>& out) {
+void KeyReader::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool repeat,
+                     std::vector<kit::KeyInput>& out) {
   Flush(out);
   if (IsCloseChord(sc, sym, mod)) {
-    // A held chord repeats; it asks once.
-    if (!repeat) out.push_back({true, 0});
+    keys_.CloseChord(repeat, out);
     return;
   }
   std::optional<int32_t> code = PressCode(sc, sym, mod);
@@ -112,29 +109,23 @@ void KeyTranslator::Down(SDL_Scancode sc, SDL_Keycode sym, uint16_t mod, bool re
   pending_ = Pending{sc, *code, TextDecides(sc, sym, mod)};
 }
 
-void KeyTranslator::Text(std::string_view utf8, std::vector<kit::KeyInput>& out) {
+void KeyReader::Text(std::string_view utf8, std::vector<kit::KeyInput>& out) {
   std::vector<uint8_t> chars = kit::Cp437FromUtf8(utf8);
   if (pending_) {
     Pending p = *pending_;
     pending_.reset();
     // The text of a key that has its own code (the keypad) adds nothing.
     if (p.textDecides && !chars.empty()) p.code = chars.front();
-    Press(p.scancode, p.code, out);
+    keys_.Press(p.scancode, p.code, out);
     return;
   }
-  // Text that no key press brought (an input method): each character is
-  // pressed and released at once.
-  for (uint8_t c : chars) {
-    out.push_back({false, c});
-    out.push_back({false, -static_cast<int32_t>(c)});
-  }
+  // Text that no key press brought (an input method).
+  for (uint8_t c : chars) keys_.Typed(c, out);
 }
 
-void KeyTranslator::Up(SDL_Scancode sc, std::vector<kit::KeyInput>& out) {
+void KeyReader::Up(SDL_Scancode sc, std::vector<kit::KeyInput>& out) {
   Flush(out);
-  if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
-  if (down_[sc] != 0) out.push_back({false, -down_[sc]});
-  down_[sc] = 0;
+  keys_.Release(sc, out);
 }
 
 }  // namespace window

@@ -14,20 +14,20 @@
 //   - every other key (Shift, Ctrl, Alt, the lock keys, the function keys,
 //     ...): kOtherKeyBase + its SDL scancode, for example left Shift 100225.
 // Alt+F4 and Ctrl+Break (Pause with Ctrl, or the Cancel key) are close
-// requests, not keys. A release is the negative of the code that the key's
-// latest press gave, whatever the modifiers are by then; a release whose
-// press this window never saw gives nothing.
+// requests, not keys. The key state (which press each release answers, the
+// close chords, the US keyboard's characters) is the kit's
+// (platform/kit/key_translator.h); this file only reads SDL's events.
 #pragma once
 
 #include <SDL_keyboard.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/kit/key_input.h"
+#include "platform/kit/key_translator.h"
 #include "platform/kit/keys.h"
 
 namespace window {
@@ -45,11 +45,12 @@ bool TextDecides(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 // Alt+F4, Ctrl+Break.
 bool IsCloseChord(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
-// Turns the SDL key events of one window, in the order they arrive, into
-// key codes and close requests. A press is held back until the next event
+// Turns the key events of one window as SDL carries them (the Wayland
+// window makes the same of its own, wayland_keys.h), in the order they
+// arrive, into key codes and close requests. A press is held back until the next event
 // shows whether a text event belongs to it; call Flush when the event queue
 // is empty.
-class KeyTranslator {
+class KeyReader {
  public:
   void Down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod, bool repeat,
             std::vector<kit::KeyInput>& out);
@@ -63,10 +64,9 @@ class KeyTranslator {
     int32_t code;
     bool textDecides;
   };
-  void Press(SDL_Scancode scancode, int32_t code, std::vector<kit::KeyInput>& out);
 
   std::optional<Pending> pending_;
-  std::array<int32_t, SDL_NUM_SCANCODES> down_{};  // code of each held key's press, 0 if up
+  kit::KeyTranslator keys_;
 };
 
 }  // namespace window

@@ -2,7 +2,7 @@
 // compositor sends Linux input key numbers, an XKB keymap and the state of
 // the modifiers; this turns each press and release into the scancode,
 // keycode, modifiers and typed text that an SDL key event would carry, and
-// hands them to the same KeyTranslator, so both kinds of window give the
+// hands them to the same KeyReader, so both kinds of window give the
 // same codes.
 #pragma once
 
@@ -55,7 +55,7 @@ class WaylandKeys {
   xkb_context* context_;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
-  KeyTranslator translator_;
+  KeyReader translator_;
   std::set<uint32_t> held_;
 };
 

@@ -20,6 +20,8 @@
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
 #include "platform/window/desktop_scale.h"
+#include "platform/window/display_closed.h"
+#include "platform/window/scaled_picture.h"
 #include "platform/window/wayland_keys.h"
 #include "viewporter-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -31,24 +33,13 @@ namespace {
 
 using platform::Clock;
 
-// An area of the picture, in picture pixels.
-struct Area {
-  int x, y, w, h;
-};
+using Area = kit::PictureArea;
 
 // Past this many areas a buffer still has to catch up on, it is drawn whole.
 constexpr size_t kManyAreas = 16;
 
 // The fractional scale protocol counts in 120ths.
 constexpr int kScaleDenominator = 120;
-
-// [[noreturn]] as on X (x11_errors.h): the compositor has gone.
-[[noreturn]] void DisplayClosed() {
-  static const char kMessage[] = "zavro-othello: the display closed\n";
-  ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  (void)written;
-  _exit(1);
-}
 
 // Close signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are close requests: the
 // handler wakes the wait through a pipe. Signals that the program was
@@ -555,7 +546,7 @@ void WaylandWindow::Show() {
   if (!decorationManager_) ShowInLibdecorFrame();
   if (frame_) {
     while (!configured_) {
-      if (wl_display_dispatch(display_) < 0) DisplayClosed();
+      if (wl_display_dispatch(display_) < 0) EndBecauseTheDisplayClosed();
     }
     Flush();
     return;
@@ -575,7 +566,7 @@ void WaylandWindow::Show() {
   wl_surface_commit(surface_);
   // The first frame is drawn at the size the compositor gives.
   while (!configured_) {
-    if (wl_display_dispatch(display_) < 0) DisplayClosed();
+    if (wl_display_dispatch(display_) < 0) EndBecauseTheDisplayClosed();
   }
   Flush();
 }
@@ -664,12 +655,12 @@ void WaylandWindow::Commit() {
   }
   if (!b->whole && b->missing.empty()) return;
 
-  kit::PixelTarget target{b->data, b->width, b->height, b->stride, 4, {}};
+  PixelTarget target{b->data, b->width, b->height, b->stride, 4, {}};
   for (size_t i = 0; i < palette::kRgb.size(); ++i) {
     const palette::Rgb& c = palette::kRgb[i];
     target.colours[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   }
-  const kit::Placement place = kit::PlacePicture(b->width, b->height);
+  const Placement place = PlacePicture(b->width, b->height);
   auto damage = [&](int x, int y, int w, int h) {
     if (compositorVersion_ >= 4) {
       wl_surface_damage_buffer(surface_, x, y, w, h);
@@ -678,12 +669,12 @@ void WaylandWindow::Commit() {
     }
   };
   if (b->whole) {
-    kit::FillBorder(place, target);
-    kit::CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
+    FillBorder(place, target);
+    CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
     damage(0, 0, b->width, b->height);
   } else {
     for (const Area& a : b->missing) {
-      kit::CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
+      CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
       damage(place.x + a.x * place.scale, place.y + a.y * place.scale, a.w * place.scale,
              a.h * place.scale);
     }
@@ -711,24 +702,12 @@ void WaylandWindow::Commit() {
 
 void WaylandWindow::Present(const platform::TextScreen& screen,
                             std::span<const platform::CellPos> changed, bool blinkOn) {
-  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
-  std::array<int, platform::kRows> first, last;
-  first.fill(platform::kCols), last.fill(-1);
-  for (const platform::CellPos& p : changed) {
-    bool here = cursor && cursor->row == p.row && cursor->col == p.col;
-    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
-                    here ? &*cursor : nullptr, picture_);
-    first[p.row] = std::min(first[p.row], p.col), last[p.row] = std::max(last[p.row], p.col);
-  }
+  // A row each: Changed decides when a buffer is better drawn whole.
+  std::vector<Area> areas =
+      kit::DrawChanged(kit::kVgaGlyphs, screen, changed, blinkOn, platform::kRows, picture_);
   if (!shown_) {
     Show();
     return;
-  }
-  std::vector<Area> areas;
-  for (int r = 0; r < platform::kRows; ++r) {
-    if (last[r] < 0) continue;
-    areas.push_back({first[r] * kit::kGlyphWidth, r * kit::kGlyphHeight,
-                     (last[r] - first[r] + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
   }
   if (!areas.empty()) Changed(areas, false);
 }
@@ -772,11 +751,11 @@ void WaylandWindow::Key(uint32_t key, bool pressed) {
 
 void WaylandWindow::Flush() {
   // A full socket (EAGAIN) is sent on by the next wait.
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) DisplayClosed();
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) EndBecauseTheDisplayClosed();
 }
 
 void WaylandWindow::Dispatch() {
-  if (wl_display_dispatch_pending(display_) < 0) DisplayClosed();
+  if (wl_display_dispatch_pending(display_) < 0) EndBecauseTheDisplayClosed();
 }
 
 void WaylandWindow::WaitInput(std::optional<Clock::time_point> deadline, bool /*idle*/,
@@ -815,7 +794,7 @@ void WaylandWindow::WaitInput(std::optional<Clock::time_point> deadline, bool /*
         {signalPipe[0], POLLIN, 0}};
     int n = poll(fds, signalPipe[0] >= 0 ? 2 : 1, timeout);
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      if (wl_display_read_events(display_) < 0) DisplayClosed();
+      if (wl_display_read_events(display_) < 0) EndBecauseTheDisplayClosed();
     } else {
       wl_display_cancel_read(display_);
     }

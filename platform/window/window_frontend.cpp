@@ -21,8 +21,8 @@ namespace {
 
 using platform::Clock;
 
-// Past this many changed rows one update of the whole picture is cheaper
-// than one per row.
+// Past this many changed rows one update around them all is cheaper than
+// one per row.
 constexpr int kManyRows = 8;
 
 // Input the game has no use for wakes nobody: SDL drops it when it arrives.
@@ -214,7 +214,7 @@ void WindowFrontEnd::SetTitle(std::string_view title) {
   SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 
-bool WindowFrontEnd::Target(kit::PixelTarget& target, kit::Placement& place) {
+bool WindowFrontEnd::Target(PixelTarget& target, Placement& place) {
   if (image_) {
     if (!image_->Target(target)) return false;
   } else {
@@ -231,7 +231,7 @@ bool WindowFrontEnd::Target(kit::PixelTarget& target, kit::Placement& place) {
     }
   }
   // The target is as large as the window's drawable area in pixels.
-  place = kit::PlacePicture(target.width, target.height);
+  place = PlacePicture(target.width, target.height);
   return true;
 }
 
@@ -246,11 +246,11 @@ void WindowFrontEnd::Update(const SDL_Rect* rects, int count) {
 }
 
 void WindowFrontEnd::DrawAll() {
-  kit::PixelTarget target;
-  kit::Placement place;
+  PixelTarget target;
+  Placement place;
   if (!Target(target, place)) return;
-  kit::FillBorder(place, target);
-  kit::CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
+  FillBorder(place, target);
+  CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
   if (image_) {
     SDL_Rect all{0, 0, target.width, target.height};
     Update(&all, 1);
@@ -259,13 +259,13 @@ void WindowFrontEnd::DrawAll() {
   }
 }
 
-void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
-  kit::PixelTarget target;
-  kit::Placement place;
+void WindowFrontEnd::DrawAreas(const std::vector<kit::PictureArea>& areas) {
+  PixelTarget target;
+  Placement place;
   if (!Target(target, place)) return;
   std::vector<SDL_Rect> rects;
-  for (const SDL_Rect& a : areas) {
-    kit::CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
+  for (const kit::PictureArea& a : areas) {
+    CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
     SDL_Rect r{place.x + a.x * place.scale, place.y + a.y * place.scale, a.w * place.scale,
                a.h * place.scale};
     // Clipped to the window, as SDL wants it.
@@ -279,16 +279,8 @@ void WindowFrontEnd::DrawAreas(const std::vector<SDL_Rect>& areas) {
 
 void WindowFrontEnd::Present(const platform::TextScreen& screen,
                              std::span<const platform::CellPos> changed, bool blinkOn) {
-  std::optional<kit::DrawnCursor> cursor = kit::CursorOf(screen, blinkOn);
-  // Each row's span of changed cells.
-  std::array<int, platform::kRows> first, last;
-  first.fill(platform::kCols), last.fill(-1);
-  for (const platform::CellPos& p : changed) {
-    bool here = cursor && cursor->row == p.row && cursor->col == p.col;
-    kit::RenderCell(kit::kVgaGlyphs, screen.cells[p.row][p.col], p.row, p.col,
-                    here ? &*cursor : nullptr, picture_);
-    first[p.row] = std::min(first[p.row], p.col), last[p.row] = std::max(last[p.row], p.col);
-  }
+  std::vector<kit::PictureArea> areas =
+      kit::DrawChanged(kit::kVgaGlyphs, screen, changed, blinkOn, kManyRows, picture_);
   if (!shown_) {
     {
       CloseSignalsEndAtOnce whileShowing;
@@ -303,18 +295,7 @@ void WindowFrontEnd::Present(const platform::TextScreen& screen,
     DrawAll();
     return;
   }
-
-  std::vector<SDL_Rect> areas;
-  for (int r = 0; r < platform::kRows; ++r) {
-    if (last[r] < 0) continue;
-    areas.push_back({first[r] * kit::kGlyphWidth, r * kit::kGlyphHeight,
-                     (last[r] - first[r] + 1) * kit::kGlyphWidth, kit::kGlyphHeight});
-  }
-  if (areas.empty()) return;
-  if (static_cast<int>(areas.size()) > kManyRows) {
-    areas.assign(1, SDL_Rect{0, 0, kit::kPictureWidth, kit::kPictureHeight});
-  }
-  DrawAreas(areas);
+  if (!areas.empty()) DrawAreas(areas);
 }
 
 // A window manager that framed the window without saying beforehand how

@@ -35,13 +35,12 @@
 #include "platform/frontend.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/window/key_map.h"
+#include "platform/window/scaled_picture.h"
 
 namespace window {
 
 class X11Image;
 
-// Why the window could not open: the line to print after the program's
-// name, and the exit status.
 // --scale N turned out too large once the window manager framed the window
 // (one that gives no estimate of its frame beforehand). The message is for
 // the user; the exit status is 2, as for any --scale that does not fit.
@@ -49,6 +48,8 @@ struct ScaleDoesNotFit : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Why the window could not open: the line to print after the program's
+// name, and the exit status.
 struct OpenError {
   enum class Kind { NoDisplay, CannotDraw, ScaleTooLarge };
   Kind kind = Kind::NoDisplay;
@@ -76,8 +77,8 @@ class WindowFrontEnd final : public platform::FrontEnd {
   // Draws the whole picture and the black border into the window.
   void DrawAll();
   // Draws these areas of the picture (in picture pixels) into the window.
-  void DrawAreas(const std::vector<SDL_Rect>& areas);
-  bool Target(kit::PixelTarget& target, kit::Placement& place);
+  void DrawAreas(const std::vector<kit::PictureArea>& areas);
+  bool Target(PixelTarget& target, Placement& place);
   void Update(const SDL_Rect* rects, int count);
   void ToggleFullscreen();
   // Acts on one event; true when something went to the sink.
@@ -98,7 +99,7 @@ class WindowFrontEnd final : public platform::FrontEnd {
   std::unique_ptr<X11Image> image_;  // where SDL has no surface to draw in
   bool shown_ = false;
   kit::Picture picture_;
-  KeyTranslator keys_;
+  KeyReader keys_;
   std::vector<kit::KeyInput> input_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <unistd.h>
+
+#include "platform/window/display_closed.h"
 
 namespace window {
 
@@ -17,12 +18,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 // Xlib must not be called again once the connection is gone, nor may this
 // return: the program ends here, without a word from Xlib.
-int OnDisplayClosed(Display*) {
-  static const char kMessage[] = "zavro-othello: the display closed\n";
-  ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  (void)written;
-  _exit(1);
-}
+int OnDisplayClosed(Display*) { EndBecauseTheDisplayClosed(); }
 
 }  // namespace
 

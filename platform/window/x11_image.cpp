@@ -129,7 +129,7 @@ X11Image::~X11Image() {
   if (colourMap_) XFreeColormap(Dpy(display_), colourMap_);
 }
 
-bool X11Image::Target(kit::PixelTarget& target) {
+bool X11Image::Target(PixelTarget& target) {
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window_, &w, &h);
   if (w <= 0 || h <= 0) return false;

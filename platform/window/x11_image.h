@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/text_renderer.h"
+#include "platform/window/scaled_picture.h"
 
 namespace window {
 
@@ -33,7 +33,7 @@ class X11Image {
   ~X11Image();
 
   // A buffer as large as the window now is, in the window's pixel layout.
-  bool Target(kit::PixelTarget& target);
+  bool Target(PixelTarget& target);
   // Sends these areas of the buffer (window pixels, clipped) to the window.
   void Update(const SDL_Rect* rects, int count);
 

@@ -1,3 +1,5 @@
+// The kit's renderer: each cell its glyph in its colours, the cursor's scan
+// lines over it, and the changed cells drawn and turned into areas to send.
 #include "platform/kit/text_renderer.h"
 
 #include <gtest/gtest.h>
@@ -112,91 +114,36 @@ TEST(TextRenderer, OnlyAVisibleCursorOnTheScreenIsDrawn) {
   ExpectCell(*pic, 24, 3, Cell{});
 }
 
-TEST(Placement, LargestWholeScaleCentred) {
-  using kit::Placement;
-  EXPECT_EQ(kit::PlacePicture(640, 400), (Placement{1, 0, 0}));
-  EXPECT_EQ(kit::PlacePicture(1279, 799), (Placement{1, 319, 199}));
-  EXPECT_EQ(kit::PlacePicture(1280, 800), (Placement{2, 0, 0}));
-  EXPECT_EQ(kit::PlacePicture(1300, 820), (Placement{2, 10, 10}));
-  EXPECT_EQ(kit::PlacePicture(1920, 1080), (Placement{2, 320, 140}));
-  EXPECT_EQ(kit::PlacePicture(3840, 2160), (Placement{5, 320, 80}));
-  EXPECT_EQ(kit::PlacePicture(600, 300), (Placement{1, -20, -50}));
-}
-
-uint32_t Packed(int i) {
-  const palette::Rgb& c = palette::kRgb[i];
-  return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
-
-kit::PixelTarget Target(std::vector<uint32_t>& buf, int w, int h) {
-  kit::PixelTarget t{reinterpret_cast<uint8_t*>(buf.data()), w, h, w * 4, 4, {}};
-  for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
-  return t;
-}
-
-TEST(CopyScaled, BlocksOfPaletteColoursWithABlackBorder) {
+TEST(DrawChanged, DrawsOnlyTheChangedCellsAndSaysWhereByRow) {
+  using kit::PictureArea;
+  using platform::CellPos;
   TextScreen s;
-  s.cells[0][0] = {'A', 14, 1};
-  s.cells[24][79] = {219, 12, 0};
-  auto pic = Render(s, false);
-  const int w = 1300, h = 820;  // scale 2, 10 pixels of border all round
-  std::vector<uint32_t> buf(w * h, 0xDEADBEEF);
-  kit::PixelTarget t = Target(buf, w, h);
-  kit::Placement place = kit::PlacePicture(w, h);
-  kit::FillBorder(place, t);
-  kit::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
-  auto at = [&](int x, int y) { return buf[y * w + x]; };
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      uint32_t want = Packed(FontBit('A', x, y) ? 14 : 1);
-      for (int d = 0; d < 4; ++d) {
-        ASSERT_EQ(at(10 + 2 * x + d % 2, 10 + 2 * y + d / 2), want) << x << "," << y;
-      }
-    }
+  s.cells[1][2] = {'A', 14, 1};
+  s.cells[1][9] = {'B', 14, 1};
+  s.cells[3][40] = {'C', 14, 1};
+  s.cells[3][41] = {'D', 14, 1};  // not among the changed cells
+  s.cursorVisible = true, s.row = 4, s.col = 41, s.cursorStart = 28, s.cursorEnd = 31;
+  const std::vector<CellPos> changed = {{3, 40}, {1, 9}, {1, 2}};
+  struct Case {
+    const char* name;
+    int maxAreas;
+    std::vector<PictureArea> want;
+  } cases[] = {
+      {"a row each", 8, {{2 * 8, 16, 8 * 8, 16}, {40 * 8, 3 * 16, 8, 16}}},
+      {"as many rows as allowed", 2, {{2 * 8, 16, 8 * 8, 16}, {40 * 8, 3 * 16, 8, 16}}},
+      {"one around them all", 1, {{2 * 8, 16, 39 * 8, 3 * 16}}},
+  };
+  for (const Case& c : cases) {
+    auto pic = std::make_unique<Picture>();
+    EXPECT_EQ(kit::DrawChanged(kit::kVgaGlyphs, s, changed, true, c.maxAreas, *pic), c.want)
+        << c.name;
+    ExpectCell(*pic, 1, 2, s.cells[1][2]);
+    ExpectCell(*pic, 1, 9, s.cells[1][9]);
+    ExpectCell(*pic, 3, 40, s.cells[3][40], 0xC000);  // the cursor's bottom two rows
+    ExpectCell(*pic, 3, 41, Cell{0, 0, 0});           // left as it was
   }
-  EXPECT_EQ(at(10 + 1279, 10 + 799), Packed(12));  // the full block, bottom right
-  EXPECT_EQ(at(10 + 1278, 10 + 768), Packed(12));
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(at(i, 400), 0u);
-    EXPECT_EQ(at(w - 1 - i, 400), 0u);
-    EXPECT_EQ(at(640, i), 0u);
-    EXPECT_EQ(at(640, h - 1 - i), 0u);
-  }
-}
-
-TEST(CopyScaled, PartOfThePictureOnlyWhereItWasAsked) {
-  TextScreen s;
-  s.cells[2][3] = {219, 15, 0};
-  s.cells[2][4] = {219, 15, 0};
-  auto pic = Render(s, false);
-  std::vector<uint32_t> buf(640 * 400, 0x123456);
-  kit::PixelTarget t = Target(buf, 640, 400);
-  kit::CopyScaled(*pic, 3 * 8, 2 * 16, 8, 16, kit::PlacePicture(640, 400), t);
-  EXPECT_EQ(buf[(2 * 16) * 640 + 3 * 8], Packed(15));
-  EXPECT_EQ(buf[(2 * 16 + 15) * 640 + 3 * 8 + 7], Packed(15));
-  EXPECT_EQ(buf[(2 * 16) * 640 + 4 * 8], 0x123456u);  // the next cell was not asked for
-  EXPECT_EQ(buf[(2 * 16 - 1) * 640 + 3 * 8], 0x123456u);
-}
-
-TEST(CopyScaled, ClipsToASmallTargetAndWritesThreeBytePixels) {
-  TextScreen s;
-  s.cells[0][0] = {219, 4, 0};
-  s.cells[12][40] = {219, 9, 0};
-  auto pic = Render(s, false);
-  const int w = 600, h = 300;  // the picture hangs over every edge
-  std::vector<uint8_t> buf(w * 3 * h + 1, 0xAA);
-  kit::PixelTarget t{buf.data(), w, h, w * 3, 3, {}};
-  for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
-  kit::Placement place = kit::PlacePicture(w, h);
-  kit::FillBorder(place, t);
-  kit::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
-  EXPECT_EQ(buf.back(), 0xAA);  // nothing past the end
-  // Picture pixel (320, 192), in cell row 12 column 40, lands at (300, 142).
-  const uint8_t* p = &buf[(142 * w + 300) * 3];
-  uint32_t got = p[0] | (p[1] << 8) | (p[2] << 16);
-  EXPECT_EQ(got, Packed(9));
-  // The top-left cell is off the target: its corner pixel shows picture (20, 50).
-  EXPECT_EQ(buf[0] | (buf[1] << 8) | (buf[2] << 16), 0u);
+  auto pic = std::make_unique<Picture>();
+  EXPECT_TRUE(kit::DrawChanged(kit::kVgaGlyphs, s, {}, true, 8, *pic).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // (scaled) must be one glyph of the font in two palette colours, drawn
 // block by block at the scale; the cursor's cell may also show the cursor
 // over its glyph.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -117,8 +118,19 @@ Bits CellBits(const Cell& c, const kit::DrawnCursor* cursor) {
   return b;
 }
 
+// Where the picture sits in the screenshot: at the largest whole scale that
+// fits, centred (negative offsets when the screenshot is smaller).
+struct Placement {
+  int scale, x, y;
+};
+
+Placement PlaceIn(int w, int h) {
+  int scale = std::max(1, std::min(w / kit::kPictureWidth, h / kit::kPictureHeight));
+  return {scale, (w - kit::kPictureWidth * scale) / 2, (h - kit::kPictureHeight * scale) / 2};
+}
+
 struct Shot {
-  kit::Placement place;
+  Placement place;
   const Image* img;
   std::string error;
 };
@@ -159,7 +171,7 @@ Look DecodeCell(const Shot& shot, int row, int col, Bits* bitsOut = nullptr, int
 
 bool Locate(const Image& img, Shot& shot) {
   shot.img = &img;
-  shot.place = kit::PlacePicture(img.w, img.h);
+  shot.place = PlaceIn(img.w, img.h);
   const auto& p = shot.place;
   if (p.x < 0 || p.y < 0) {
     shot.error = "the screenshot is smaller than the picture";

@@ -1,3 +1,6 @@
+// The build's font tools: the PSF reader on made-up fonts and broken ones,
+// the font file reader, the embedded font against the console font it was
+// made from, and the embedding tool's failure.
 #include "tools/psf_font.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/cp437.h"
@@ -109,7 +114,8 @@ TEST(PsfReader, TheRealFontIsTheEmbeddedOne) {
   tools::PsfResult r = tools::ReadPsf1(bytes);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.font.glyphs, kit::kVgaGlyphs);
-  // Its own table agrees with the code page 437 table of the kit.
+  EXPECT_EQ(tools::NotCodePage437(r.font), "");
+  // Its own table lists every character of code page 437, each at its code.
   for (int code = 1; code < 256; ++code) {
     char32_t cp = kit::Cp437ToUnicode(static_cast<uint8_t>(code));
     auto it = std::find_if(r.font.unicode.begin(), r.font.unicode.end(),
@@ -153,23 +159,75 @@ TEST(FontFile, ReadsPlainAndGzippedFilesAndSaysWhatFails) {
   EXPECT_EQ(bytes.size(), 4u + 4096u + 1050u);  // gunzipped: header, glyphs, Unicode table
 }
 
+// A font whose table lists each glyph g >= 32 as U+00gg, except where given.
+Bytes WithTable(std::initializer_list<std::pair<int, char32_t>> except = {}) {
+  Bytes b = Synthetic(0x02);
+  for (int g = 0; g < 256; ++g) {
+    bool listed = false;
+    for (auto [glyph, cp] : except) {
+      if (glyph == g) Put16(b, static_cast<uint16_t>(cp)), listed = true;
+    }
+    if (!listed && g >= 32 && g < 127) Put16(b, static_cast<uint16_t>(g));
+    Put16(b, 0xFFFF);
+  }
+  return b;
+}
+
+TEST(PsfReader, TellsAFontThatIsNotCodePage437) {
+  struct Case {
+    const char* name;
+    Bytes font;
+    const char* why;  // empty: code page 437 as far as the table tells
+  } cases[] = {
+      {"no table", Synthetic(), ""},
+      {"ASCII where code page 437 has it", WithTable(), ""},
+      {"the faces, and one more character for A",
+       WithTable({{1, 0x263A}, {2, 0x263B}, {65, 0x391}}), ""},
+      {"a face one glyph off", WithTable({{2, 0x263A}}),
+       "U+263A at glyph 2, where code page 437 has it at 1"},
+      {"Latin-1's e acute", WithTable({{233, 0xE9}}),
+       "U+00E9 at glyph 233, where code page 437 has it at 130"},
+  };
+  for (const Case& c : cases) {
+    tools::PsfResult r = tools::ReadPsf1(c.font);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+    std::string why = tools::NotCodePage437(r.font);
+    if (*c.why == 0) {
+      EXPECT_EQ(why, "") << c.name;
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+    }
+  }
+}
+
 // The build tool stops the build with the file's name and what is wrong.
-TEST(FontEmbedTool, FailsOnABrokenFontNamingTheFile) {
-  std::string bad = ::testing::TempDir() + "zavro_bad_font.psf";
-  std::ofstream(bad, std::ios::binary) << "not a font at all";
-  std::string out = ::testing::TempDir() + "zavro_bad_font.cpp";
-  std::string cmd = std::string(ZAVRO_FONT_EMBED) + " " + bad + " " + out + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string text;
-  char buf[256];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
-  int status = pclose(p);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(text.find(bad), std::string::npos) << text;
-  EXPECT_NE(text.find("bad magic"), std::string::npos) << text;
-  EXPECT_FALSE(std::ifstream(out).good());
-  std::remove(bad.c_str());
+TEST(FontEmbedTool, FailsOnABrokenOrForeignFontNamingTheFile) {
+  Bytes latin1 = WithTable({{233, 0xE9}});
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* error;
+  } cases[] = {
+      {"not a font", "not a font at all", "bad magic"},
+      {"another code page", std::string(latin1.begin(), latin1.end()), "not a code page 437 font"},
+  };
+  for (const Case& c : cases) {
+    std::string bad = ::testing::TempDir() + "zavro_bad_font.psf";
+    std::ofstream(bad, std::ios::binary) << c.contents;
+    std::string out = ::testing::TempDir() + "zavro_bad_font.cpp";
+    std::string cmd = std::string(ZAVRO_FONT_EMBED) + " " + bad + " " + out + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    int status = pclose(p);
+    EXPECT_NE(status, 0) << c.name;
+    EXPECT_NE(text.find(bad), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(text.find(c.error), std::string::npos) << c.name << ": " << text;
+    EXPECT_FALSE(std::ifstream(out).good()) << c.name;
+    std::remove(bad.c_str());
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(DomKeys, PressesGiveTheWindowVersionsCodes) {
 }
 
 TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
-  web::KeyTranslator t;
+  web::DomKeyReader t;
   std::vector<kit::KeyInput> out;
   t.Down(Shift(K("KeyZ", "Z")), out);
   t.Up(K("KeyZ", "z"), out);  // released after Shift: still the press's code

@@ -1,3 +1,5 @@
+// The window's SDL key events to key codes: the code of each press, the
+// close chords, and sequences of presses, texts and releases.
 #include "platform/window/key_map.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 namespace {
 
 using kit::KeyInput;
-using window::KeyTranslator;
+using window::KeyReader;
 using window::PressCode;
 
 struct PressCase {
@@ -115,7 +117,7 @@ Ev TextEv(std::string text) {
 }
 
 std::vector<kit::KeyInput> Translate(const std::vector<Ev>& events) {
-  KeyTranslator t;
+  KeyReader t;
   std::vector<kit::KeyInput> out;
   for (const Ev& e : events) {
     switch (e.kind) {
@@ -144,7 +146,7 @@ struct SequenceCase {
   std::vector<kit::KeyInput> want;
 };
 
-TEST(KeyTranslator, Sequences) {
+TEST(KeyReader, Sequences) {
   const Ev shiftDown{Ev::Down, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT};
   const Ev shiftUp{Ev::Up, SDL_SCANCODE_LSHIFT};
   const Ev altDown{Ev::Down, SDL_SCANCODE_LALT, SDLK_LALT};
