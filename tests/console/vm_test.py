@@ -294,8 +294,8 @@ def build_initrd(work, game, state_tool):
     os.makedirs(root + "/bin")
     busybox = need(shutil.which("busybox") and os.path.realpath(shutil.which("busybox")),
                    "busybox (busybox-static)")
-    if "statically linked" not in subprocess.run(["file", "-L", busybox], capture_output=True,
-                                                 text=True).stdout:
+    kind = subprocess.run(["file", "-L", busybox], capture_output=True, text=True).stdout
+    if "dynamically linked" in kind or not re.search(r"static(ally|-pie) linked", kind):
         fail(f"{busybox} is not the static busybox (busybox-static)")
     shutil.copy(busybox, root + "/bin/busybox")
     with open(root + "/init", "w") as f:
