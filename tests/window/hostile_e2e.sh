@@ -609,11 +609,18 @@ case "$case_name" in
       [ "$(seen board)" != "$before" ] || [[ "$(seen status2)" == *Win!* || "$(seen status2)" == *Draw* ]]
     }
     wait_plausible "the game going on" going_on
-    # Two computers change the board every second, faster than two
-    # screenshots come on a busy machine; at the game's end it stands still
-    # and is checked whole (the game takes about a minute).
+    # Two computers change the board faster than two screenshots come on a
+    # busy machine; at the game's end it stands still and is checked whole.
+    # Each computer waits a second before its move, or until a key comes:
+    # a key the game ignores everywhere (x), typed every 50 ms from here on,
+    # plays the rest of the game in seconds instead of a minute.
+    timeout "$bound" xdotool windowfocus --sync "$wid" || fail "the window did not take the focus back"
+    (while :; do xdotool key x; sleep 0.05; done) &
+    hurry_pid=$!
+    kill_at_exit "$hurry_pid"
     game_over() { [[ "$(seen status2)" == *Win!* || "$(seen status2)" == *Draw* ]]; }
-    bound=180 wait_plausible "the game's end" game_over
+    wait_plausible "the game's end" game_over
+    kill "$hurry_pid" && wait "$hurry_pid" 2>/dev/null || true
     settled_and_consistent
     echo "after the resizes: $(tr '\n' ' ' <"$work/plausible.out")"
     close
