@@ -5,17 +5,15 @@
 # a computer-against-computer game.
 # Called by bench/run with ROOT and BUILD_DIR set.
 set -euo pipefail
-root=${ROOT:?}
 build=${BUILD_DIR:?}
 program=$build/zavro-othello-term
 if [ ! -x "$program" ]; then
   echo "terminal: no $program; build the terminal version first" >&2
   exit 1
 fi
-bench=$build/bench-terminal/term_bench
-source=$root/bench/terminal/term_bench.cpp
-if [ ! -x "$bench" ] || [ "$source" -nt "$bench" ]; then
-  mkdir -p "$(dirname "$bench")"
-  g++ -std=c++20 -O2 -Wall -Wextra -o "$bench" "$source" -lutil
+bench=$build/bench/zavro-bench-term
+if [ ! -x "$bench" ]; then
+  echo "terminal: $bench is not built (configure with -DZAVRO_BENCH=ON, as bench/run does)" >&2
+  exit 1
 fi
 "$bench" "$program" ${TERM_BENCH_ARGS:-}

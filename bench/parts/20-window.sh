@@ -31,38 +31,16 @@ for tool in Xvfb xdotool pkg-config; do
   fi
 done
 
-# The bare window, built here with the same compiler and optimisation.
-bare_dir="$BUILD_DIR/bench-window"
-bare="$bare_dir/bare_sdl_window"
-src="$ROOT/bench/window/bare_sdl_window.cpp"
-if [ ! -x "$bare" ] || [ "$src" -nt "$bare" ]; then
-  mkdir -p "$bare_dir"
-  # shellcheck disable=SC2046
-  "${CXX:-c++}" -O2 -std=c++20 -o "$bare" "$src" $(pkg-config --cflags --libs sdl2)
-fi
-
-# The first-frame watcher needs DAMAGE's headers.
-frame_tool="$bare_dir/first_frame"
-frame_src="$ROOT/bench/window/first_frame.cpp"
-if [ ! -x "$frame_tool" ] || [ "$frame_src" -nt "$frame_tool" ]; then
-  # shellcheck disable=SC2046
-  if ! pkg-config --exists xdamage x11 ||
-    ! "${CXX:-c++}" -O2 -std=c++20 -o "$frame_tool" "$frame_src" $(pkg-config --cflags --libs xdamage x11); then
-    echo "window: no DAMAGE headers (libxdamage-dev); skipped"
-    exit 0
+# The bare window and the X tools, built with the game (bench/CMakeLists.txt).
+bare="$BUILD_DIR/bench/zavro-bench-bare-sdl"
+frame_tool="$BUILD_DIR/bench/zavro-bench-first-frame"
+key_tool="$BUILD_DIR/bench/zavro-bench-key-to-screen"
+for tool in "$bare" "$frame_tool" "$key_tool"; do
+  if [ ! -x "$tool" ]; then
+    echo "window: $tool is not built (configure with -DZAVRO_BENCH=ON, as bench/run does)" >&2
+    exit 1
   fi
-fi
-
-# The key sender, where XTEST's and DAMAGE's headers are installed.
-key_tool="$bare_dir/key_to_screen"
-key_src="$ROOT/bench/window/key_to_screen.cpp"
-if [ ! -x "$key_tool" ] || [ "$key_src" -nt "$key_tool" ]; then
-  # shellcheck disable=SC2046
-  if ! pkg-config --exists xtst xdamage x11 ||
-    ! "${CXX:-c++}" -O2 -std=c++20 -o "$key_tool" "$key_src" $(pkg-config --cflags --libs xtst xdamage x11); then
-    key_tool=""
-  fi
-fi
+done
 
 work=$(mktemp -d)
 app_pid="" frame_pid=""

@@ -19,11 +19,15 @@ set(ZAVRO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where em++'s node finds 
 
 set(ZAVRO_WEB_DIR "${CMAKE_BINARY_DIR}/web")
 set(ZAVRO_WEB_FILE "${CMAKE_BINARY_DIR}/zavro-othello.html")
-# The inner build runs make of its own, beside the outer one's job server.
-include(ProcessorCount)
-ProcessorCount(ZAVRO_WEB_JOBS)
-if(ZAVRO_WEB_JOBS LESS 1)
-  set(ZAVRO_WEB_JOBS 1)
+# The inner build takes its jobs from the outer one: under make it is a
+# make of the outer one's, sharing its job server (so -jN, and the
+# parallel=N of DEB_BUILD_OPTIONS that debhelper turns into -jN, bound both
+# together); under another generator, cmake --build follows
+# CMAKE_BUILD_PARALLEL_LEVEL.
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(ZAVRO_WEB_BUILD "$(MAKE)")
+else()
+  set(ZAVRO_WEB_BUILD "${CMAKE_COMMAND}" --build <BINARY_DIR>)
 endif()
 include(ExternalProject)
 ExternalProject_Add(zavro-web
@@ -37,8 +41,7 @@ ExternalProject_Add(zavro-web
     "-DZAVRO_WEB_DIR=${ZAVRO_WEB_DIR}"
     "-DZAVRO_WEB_FILE=${ZAVRO_WEB_FILE}"
     "-DZAVRO_ICON=${CMAKE_BINARY_DIR}/zavro-othello.png"
-  BUILD_COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS "NODE_PATH=${ZAVRO_WEB_NODE_PATH}"
-                "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${ZAVRO_WEB_JOBS}
+  BUILD_COMMAND "${CMAKE_COMMAND}" -E env "NODE_PATH=${ZAVRO_WEB_NODE_PATH}" ${ZAVRO_WEB_BUILD}
   INSTALL_COMMAND ""
   BUILD_ALWAYS TRUE
   USES_TERMINAL_BUILD FALSE
