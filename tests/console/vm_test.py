@@ -13,7 +13,9 @@ the start-up screen cell by cell against the screen oracle (the character
 may be a stand-in, the colours may not differ), the discs and dots of a
 game in progress by glyph, the blinking cursor's colour on a dot and on a
 white disc, the end by Esc or Ctrl+C with status 0, and the console's state
-(stty -g, keyboard mode, font, palette) as before.
+(stty -g, keyboard mode, font, palette) as before. Then Ctrl+Z with
+Uni2-Fixed16, Uni2-Terminus16 loaded while the game is stopped, and the game
+going on in that font's own characters.
 
   vm_test.py   (paths from the environment: ZAVRO_TERM_BIN, ZAVRO_TERM_EXPECT,
                 ZAVRO_TERM_GAME_SCRIPT, ZAVRO_CONSOLE_STATE)
@@ -59,6 +61,7 @@ STAND_INS = {
     "built-in": {1: "☺", 2: "☻", 249: "∙"},
     "Lat15-Fixed16": {1: "O", 2: "●", 249: "·"},
     "Uni2-Fixed16": {1: "O", 2: "●", 249: "∙"},
+    "Uni2-Terminus16": {1: "☺", 2: "☻", 249: "∙"},
 }
 
 # sendkey names of the oracle's key names.
@@ -265,6 +268,24 @@ poweroff -f
 """
 
 
+# The game as a job of a shell with job control, as a login shell runs it,
+# so that Ctrl+Z stops it (the kernel discards stop signals to a process
+# group with no parent in its session); it goes on when /tmp/go is written.
+RUN_GAME = """#!/bin/busybox sh
+set -m
+LANG=C.UTF-8 TERM=linux /zavro-othello-term 2>/tmp/stderr
+s=$?
+while [ $s = 148 ]; do
+  : >/tmp/stopped
+  read -r _ </tmp/go
+  rm -f /tmp/stopped
+  fg >/dev/null
+  s=$?
+done
+echo $s >/tmp/status
+"""
+
+
 def write_cpio(root, path):
     """The folder as an uncompressed newc archive, which the kernel unpacks."""
     entries = []
@@ -301,6 +322,9 @@ def build_initrd(work, game, state_tool):
     with open(root + "/init", "w") as f:
         f.write(INIT)
     os.chmod(root + "/init", 0o755)
+    with open(root + "/run-game", "w") as f:
+        f.write(RUN_GAME)
+    os.chmod(root + "/run-game", 0o755)
     copy_with_libraries(game, root, "/zavro-othello-term")
     copy_with_libraries(state_tool, root, "/zavro-console-state")
     setfont = need(shutil.which("setfont", path="/usr/bin:/bin"), "setfont (kbd)")
@@ -419,15 +443,32 @@ def wait_cursor(vm, font, expected, cursor, what, seconds=30):
     fail(f"{font}: no block cursor on {what} within {seconds} s (seen {', '.join(seen[:8])})")
 
 
-def play_case(vm, oracle, font, end_by):
+def set_font(vm, font):
+    vm.check(f"setfont -C /dev/tty1 {FONT_DIR}/{font}.psf.gz")
+
+
+def play_case(vm, oracle, font, end_by, suspend_to=None):
+    """suspend_to: a font that is loaded while the game is stopped by
+    Ctrl+Z, and put back after its end."""
+    first_font = font
     if font != "built-in":
-        vm.check(f"setfont -C /dev/tty1 {FONT_DIR}/{font}.psf.gz")
+        set_font(vm, font)
     before = console_state(vm)
-    vm.check("rm -f /tmp/status; setsid -c sh -c 'LANG=C.UTF-8 TERM=linux /zavro-othello-term; "
-             "echo $? >/tmp/status' </dev/tty1 >/dev/tty1 2>/tmp/stderr &")
+    vm.check("rm -f /tmp/status /tmp/go; mkfifo /tmp/go; "
+             "setsid -c /run-game </dev/tty1 >/dev/tty1 2>&1 &")
 
     start, start_cursor = oracle.screen([])
     wait_screen(vm, font, start, "the start-up screen", start_cursor)
+    if suspend_to:
+        vm.key("ctrl-z")
+        vm.check("i=0; while [ ! -e /tmp/stopped ] && [ $i -lt 200 ]; do sleep 0.1; "
+                 "i=$((i+1)); done; grep -q '^State:.*stopped' "
+                 "/proc/$(pidof zavro-othello-term)/status")
+        set_font(vm, suspend_to)
+        vm.check("echo >/tmp/go")
+        font = suspend_to
+        wait_screen(vm, font, start, f"the start-up screen after Ctrl+Z with {font} loaded",
+                    start_cursor)
 
     # A game in progress: a few moves of the oracle's game, the human's
     # cursor on a dot and then on a white disc.
@@ -477,11 +518,13 @@ def play_case(vm, oracle, font, end_by):
     if out.strip() != "0":
         print(vm.run("cat /tmp/stderr")[0], file=sys.stderr)
         fail(f"{font}: ended by {end_by} with status {out.strip() or 'none (still running)'}")
+    if suspend_to:
+        set_font(vm, first_font)
     after = console_state(vm)
     if after != before:
         fail(f"{font}: the console's state changed:\n  before {before}\n  after  {after}")
-    print(f"{font}: {STAND_INS[font][1]} {STAND_INS[font][2]} {STAND_INS[font][249]}, "
-          f"ended by {end_by}: ok")
+    print(f"{first_font}{' then ' + font + ' after Ctrl+Z' if suspend_to else ''}: "
+          f"{STAND_INS[font][1]} {STAND_INS[font][2]} {STAND_INS[font][249]}, ended by {end_by}: ok")
 
 
 def main():
@@ -503,9 +546,10 @@ def main():
         vm = Machine(work, kernel, initrd)
         vm.read_until(rb"@@UP@@\n", 120, "the VM's shell")
         print(f"booted in {time.monotonic() - began:.1f} s")
-        for font, end_by in (("built-in", "esc"), ("Lat15-Fixed16", "ctrl-c"),
-                             ("Uni2-Fixed16", "esc")):
-            play_case(vm, oracle, font, end_by)
+        play_case(vm, oracle, "built-in", "esc")
+        play_case(vm, oracle, "Lat15-Fixed16", "ctrl-c")
+        play_case(vm, oracle, "Uni2-Fixed16", "esc")
+        play_case(vm, oracle, "Uni2-Fixed16", "ctrl-c", suspend_to="Uni2-Terminus16")
         print(f"all cases passed in {time.monotonic() - began:.1f} s")
         return 0
     except Failure as e:
