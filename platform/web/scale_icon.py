@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the icon ICON.png, an 8-bit RGB or RGBA PNG, at each SIZE as
 DIR/icon-SIZE.png, each pixel a block of whole pixels (sizes are whole
-multiples of the icon's own).
+multiples of the icon's own). A SIZE with an m after it (512m) is the
+maskable icon DIR/icon-maskable-SIZE.png: the icon at half that size in the
+middle, on its corner's colour, all of it inside the circle that any mask
+keeps.
 
     scale_icon.py ICON.png DIR SIZE...
 """
@@ -77,15 +80,26 @@ def main():
             width, height, colour, bpp, rows = read_png(f.read())
         except ValueError as e:
             sys.exit("%s: %s" % (sys.argv[1], e))
-    for size in map(int, sys.argv[3:]):
-        k = size // width
-        if k < 1 or width * k != size or height * k != size:
-            sys.exit("%d px is no whole multiple of the %d x %d icon" % (size, width, height))
+    for arg in sys.argv[3:]:
+        maskable = arg.endswith("m")
+        size = int(arg.rstrip("m"))
+        inner = size // 2 if maskable else size
+        k = inner // width
+        if k < 1 or width * k != inner or height * k != inner:
+            sys.exit("%d px is no whole multiple of the %d x %d icon" % (inner, width, height))
         scaled = []
         for r in rows:
             line = b"".join(r[i:i + bpp] * k for i in range(0, len(r), bpp))
             scaled += [line] * k
-        write_png(os.path.join(sys.argv[2], "icon-%d.png" % size), size, size, colour, scaled)
+        name = "icon-%d.png" % size
+        if maskable:
+            margin = (size - inner) // 2
+            corner = rows[0][:bpp]
+            side = corner * margin
+            scaled = ([corner * size] * margin + [side + line + side for line in scaled]
+                      + [corner * size] * margin)
+            name = "icon-maskable-%d.png" % size
+        write_png(os.path.join(sys.argv[2], name), size, size, colour, scaled)
 
 
 if __name__ == "__main__":

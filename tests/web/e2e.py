@@ -18,10 +18,14 @@ import inspect
 import json
 import os
 import shutil
+import struct
 import subprocess
+import threading
+import http.server
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -172,7 +176,8 @@ def codes_of(names):
 # --- the cases -------------------------------------------------------------
 
 SITE_FILES = sorted(["index.html", "index.js", "index.wasm", "page.css", "manifest.webmanifest",
-                     "sw.js", "icon-64.png", "icon-192.png", "icon-512.png"])
+                     "sw.js", "icon-64.png", "icon-192.png", "icon-512.png",
+                     "icon-maskable-512.png", "screenshot-wide.png", "screenshot-narrow.png"])
 
 def startup_screen(run):
     run.start()
@@ -201,9 +206,12 @@ def startup_screen(run):
         with open(os.path.join(run.site_dir, name or "index.html"), "rb") as f:
             if got != (kind, "gzip") or body != f.read():
                 raise Failure("%s is served as %s" % (name or "/", got))
-    # Small: under 80 KB gzip'd in all.
+    # Small: under 80 KB gzip'd in all that a visit takes (the screenshots
+    # are only an installer's).
     packed = 0
     for name in os.listdir(run.site_dir):
+        if name.startswith("screenshot-"):
+            continue
         with open(os.path.join(run.site_dir, name), "rb") as f:
             packed += len(gzip.compress(f.read(), 9))
     if packed >= 80 * 1024:
@@ -581,9 +589,16 @@ def offline_reload(run):
     if len(names) != 1 or '"%s"' % names[0] not in worker:
         raise Failure("the caches are %s" % names)
     manifest = run.b.evaluate("fetch('manifest.webmanifest').then(r => r.json())")
-    if manifest["display"] != "standalone" or sorted(i["sizes"] for i in manifest["icons"]) != \
-            ["192x192", "512x512", "64x64"]:
+    icons = sorted((i["sizes"], i.get("purpose", "any")) for i in manifest["icons"])
+    if manifest["display"] != "standalone" or manifest.get("id") != "./" or icons != [
+            ("192x192", "any"), ("512x512", "any"), ("512x512", "maskable"), ("64x64", "any")]:
         raise Failure("the manifest is %s" % manifest)
+    # Each screenshot as large as the manifest says.
+    for shot in manifest["screenshots"]:
+        with open(os.path.join(site, shot["src"]), "rb") as f:
+            header = f.read(24)
+        if "%dx%d" % struct.unpack(">II", header[16:24]) != shot["sizes"]:
+            raise Failure("%s is not %s" % (shot["src"], shot["sizes"]))
     port = run.site.port
     run.site.close()
     run.site = None
@@ -599,6 +614,147 @@ def offline_reload(run):
     run.b.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
     run.b.wait_until("caches.keys().then(k => k.length === 1 && k[0] === %s)"
                      % json.dumps(names[0] + "-next"), timeout=BOUND)
+
+
+DAY = 24 * 3600
+
+
+def age(folder, days):
+    """Gives every file of folder a modification time days ago: a server
+    that sends no Cache-Control then lets the browser keep them for days."""
+    when = time.time() - days * DAY
+    for name in os.listdir(folder):
+        os.utime(os.path.join(folder, name), (when, when))
+
+
+class PlainServer:
+    """What python3 -m http.server serves (its own handler: Last-Modified,
+    no Cache-Control), on 127.0.0.1, in this process."""
+
+    def __init__(self, folder):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join()
+
+
+CACHED = """(async () => {
+  const hex = b => [...new Uint8Array(b)].map(x => x.toString(16).padStart(2, '0')).join('');
+  const out = {};
+  for (const name of await caches.keys()) {
+    const cache = await caches.open(name);
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      out[name + ' ' + new URL(request.url).pathname] =
+          hex(await crypto.subtle.digest('SHA-256', body));
+    }
+  }
+  return out;
+})()"""
+
+
+def worker_files(folder):
+    """The cache name and the files with their SHA-256 that a site's
+    sw.js holds."""
+    with open(os.path.join(folder, "sw.js")) as f:
+        worker = f.read()
+    name = worker.split('var kCache = "', 1)[1].split('"', 1)[0]
+    files = json.loads("[" + worker.split("var kFiles = [", 1)[1].split("];", 1)[0]
+                       .rstrip().rstrip(",") + "]")
+    return name, files
+
+
+def new_build_on_plain_server(run):
+    """A new build served as python3 -m http.server serves it, from files of
+    old modification times, which the browser's cache keeps: the worker
+    takes each file from the server and only whole builds, so its cache
+    then holds the new build alone, every file as the build's list says,
+    and a reload runs the new index.js."""
+    folder = os.path.join(run.work, "site")
+    shutil.copytree(run.site_dir, folder)
+    age(folder, 30)
+    server = PlainServer(folder)
+    try:
+        run.start(url=server.url)
+        run.b.wait_until("navigator.serviceWorker.controller !== null", timeout=BOUND)
+        old_name, _ = worker_files(folder)
+        if run.b.evaluate("caches.keys()") != [old_name]:
+            raise Failure("the first visit's caches are %s" % run.b.evaluate("caches.keys()"))
+        # The new build: index.js changed, the worker written again for it.
+        with open(os.path.join(folder, "index.js"), "a") as f:
+            f.write("\nvar zavroNewBuild = true;\n")
+        cmake = shutil.which("cmake")
+        if not cmake:
+            raise Failure("cmake is not installed")
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                              "platform", "web")
+        subprocess.run([cmake, "-DSOURCE=" + source, "-DSITE=" + folder, "-DWORKER_ONLY=ON",
+                        "-P", os.path.join(source, "site.cmake")], check=True,
+                       stdout=subprocess.DEVNULL)
+        # Still old enough for the browser to keep the old build's files,
+        # and newer than them, as a build made later is (a server asked
+        # whether sw.js changed since it was fetched says no otherwise).
+        age(folder, 20)
+        new_name, files = worker_files(folder)
+        run.b.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        run.b.wait_until("caches.keys().then(k => k.length === 1 && k[0] === %s)"
+                         % json.dumps(new_name), timeout=BOUND)
+        cached = run.b.evaluate(CACHED)
+        base = urllib.parse.urlparse(server.url).path
+        expected = {new_name + " " + urllib.parse.urljoin(base, name): sha for name, sha in files}
+        if cached != expected:
+            raise Failure("the cache holds %s, not the new build's %s" % (cached, expected))
+        for _ in range(2):
+            run.b.page("Page.reload")
+            run.b.wait_until("typeof ZavroPage === 'object' && "
+                             "ZavroPage.stats.firstFullFrame >= 0")
+            if not run.b.evaluate("window.zavroNewBuild === true"):
+                raise Failure("a reload runs the old index.js")
+        run.shows([])
+    finally:
+        run.close()
+        server.close()
+
+
+def wasm_in_parallel(run):
+    """index.wasm is asked for while index.js is still on its way, under
+    300 ms of added latency each way, in the one request that the loader
+    then takes (the preload is used: no second request)."""
+    run.site = browser.Site(run.site_dir)
+    run.b = browser.Browser()
+    run.b.page("Network.setCacheDisabled", cacheDisabled=True)
+    run.b.page("Network.emulateNetworkConditions", offline=False, latency=300,
+               downloadThroughput=100 * 1024, uploadThroughput=100 * 1024)
+    run.b.open(run.site.url)
+    run.shows([])
+    sent = {}
+    finished = {}
+    for e in run.b.events:
+        p = e["params"]
+        if e["method"] == "Network.requestWillBeSent":
+            name = urllib.parse.urlparse(p["request"]["url"]).path.rsplit("/", 1)[-1]
+            sent.setdefault(name, []).append((p["requestId"], p["timestamp"]))
+        elif e["method"] == "Network.loadingFinished":
+            finished[p["requestId"]] = p["timestamp"]
+    if len(sent.get("index.wasm", [])) != 1 or len(sent.get("index.js", [])) != 1:
+        raise Failure("the page asked for index.js and index.wasm so often: %s" % sent)
+    (js, _), = sent["index.js"]
+    (_, wasm_at), = sent["index.wasm"]
+    if js not in finished or not wasm_at < finished[js]:
+        raise Failure("index.wasm was asked for at %s, after index.js had arrived at %s"
+                      % (wasm_at, finished.get(js)))
 
 
 # --- touch ---------------------------------------------------------------------
