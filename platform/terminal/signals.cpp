@@ -149,6 +149,11 @@ unsigned TakeSignals() {
 }
 
 void StopSelf() {
+  // A job that was stopped with a wrapper of its own (a shell script that
+  // did not exec the program): the shell saw the wrapper stop, took the
+  // terminal back and may have continued the job already. Stopping now
+  // would leave the program stopped behind a running job.
+  if (pending.load() & kContinue) return;
   struct sigaction dfl = {};
   struct sigaction old = {};
   dfl.sa_handler = SIG_DFL;
@@ -183,5 +188,14 @@ void WriteAll(int fd, const char* data, size_t length) {
     length -= static_cast<size_t>(n);
   }
 }
+
+TerminalFromBackground::TerminalFromBackground() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+TerminalFromBackground::~TerminalFromBackground() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace platform::terminal

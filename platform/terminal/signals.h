@@ -10,6 +10,7 @@
 // its normal course.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <cstddef>
@@ -37,8 +38,24 @@ int InstallSignalHandlers();
 unsigned TakeSignals();
 
 // Stops the process as SIGTSTP would have (the terminal must already be
-// given back) and returns once it is continued.
+// given back) and returns once it is continued; returns at once when it
+// has been continued since its signals were last taken.
 void StopSelf();
+
+// While it lives, the terminal's modes can be set from the background (the
+// shell may have taken the terminal back after a Ctrl+Z already): SIGTTOU
+// is held, so that giving the terminal back never stops the program on
+// its own before it stops itself.
+class TerminalFromBackground {
+ public:
+  TerminalFromBackground();
+  ~TerminalFromBackground();
+  TerminalFromBackground(const TerminalFromBackground&) = delete;
+  TerminalFromBackground& operator=(const TerminalFromBackground&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // What a fatal signal writes to fd and the terminal modes it sets on it.
 // Until ClearEmergencyRestore, a fatal signal, or a third close request that

@@ -440,12 +440,15 @@ void TerminalFrontEnd::Impl::Redraw(bool screenLost) {
 
 // Ctrl+Z: the terminal goes back to the shell while the program is stopped.
 void TerminalFrontEnd::Impl::Suspend() {
-  ClearEmergencyRestore();
-  endwin();
-  InputModes(false);
-  OwnColors(false);
-  PutBackTitle();
-  StopSelf();
+  {
+    TerminalFromBackground anyway;
+    ClearEmergencyRestore();
+    endwin();
+    InputModes(false);
+    OwnColors(false);
+    PutBackTitle();
+    StopSelf();
+  }
   ComeBack();
 }
 

@@ -241,6 +241,35 @@ case_suspend() {
   zt_wait_flag pane_title "$ZT_SHELL_TITLE" "the shell's title at the end"
 }
 
+# Ctrl+Z and fg, ten times, with the program under a wrapper that does not
+# exec it (the wrapper stops at once, and the shell takes the terminal back
+# before the program has given it back): every fg brings it back, reading
+# keys; every Ctrl+Z stops it.
+case_suspend_wrapper() {
+  zt_start -- 'HISTFILE=/dev/null PS1="zt$ " bash --norc --noprofile -i'
+  zt_wait_text '^zt\$' "the shell's prompt"
+  zt_keys "sh -c '\"\$0\"; echo WRAPPER_DONE' '$ZT_BIN'" Enter
+  zt_wait_menu
+  local pid round label=MAN
+  pid=$(zt_wait_pid)
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    zt_keys C-z
+    zt_wait_flag alternate_on 0
+    zt_poll "the program stopped (round $round)" zp_state_is "$pid" T
+    zt_keys clear Enter fg Enter
+    zt_wait_flag alternate_on 1
+    zt_wait_menu
+    zt_keys 1
+    if [ $label = MAN ]; then label=CPU; else label=MAN; fi
+    zt_wait_row 7 "║ $label   Score    ║\$" "keys after fg (round $round)"
+    zp_state_is "$pid" T && zt_fail "the program is stopped after fg (round $round)"
+  done
+  zt_keys Escape
+  zt_wait_text '^WRAPPER_DONE$' "the wrapper going on after the program"
+}
+
+zp_state_is() { [ "$(zt_proc_state "$1")" = "$2" ]; }
+
 # The title under a TERM whose terminfo entry has no status line
 # (xterm-256color): the standard title sequence; the shell's title comes
 # back at the end, also after a fatal signal.
