@@ -34,7 +34,6 @@ import time
 PROGRAM = sys.argv[1]
 LIMIT = 30.0
 LAST_LINE = b"zavro.example"  # the credit line, drawn last on a full screen
-ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
 OWN = range(16, 32)
 
 
@@ -125,6 +124,7 @@ class Terminal:
             for p in parts[1:]:
                 if p:
                     self.palette[int(p)] = self.defaults[int(p)]
+            self.at_reset = list(self.palette)
         elif parts[0] == b"4":
             for entry, spec in zip(parts[1::2], parts[2::2]):
                 n = int(entry)
@@ -168,10 +168,11 @@ class Terminal:
         os.close(self.fd)
         return status
 
-    def expect_theme(self, when):
+    def expect_theme(self, when, palette=None):
         if self.whole_resets:
             fail(f"{self.kind}: the whole palette was reset ({when})", self.out)
-        changed = [n for n in range(256) if self.palette[n] != self.theme[n]]
+        palette = palette or self.palette
+        changed = [n for n in range(256) if palette[n] != self.theme[n]]
         if changed:
             fail(f"{self.kind}: entries {changed} are not the player's {when}", self.out)
 
@@ -238,9 +239,16 @@ for name, way, how, value in ways:
 t = Terminal("xterm")
 t.read_until(LAST_LINE)
 os.write(t.fd, b"\x1a")
-t.read_until(ALTERNATE_SCREEN_OFF)
-t.read_until(b"\x1b]104;" + b";".join(b"%d" % n for n in OWN) + b"\x07")
-t.expect_theme("during a Ctrl+Z stop")
+t.at_reset = None
+deadline = time.monotonic() + LIMIT
+while t.at_reset is None:
+    if t.ended:
+        fail("xterm: the program ended at Ctrl+Z", t.out)
+    t.read_some(deadline, "the own colours put back at Ctrl+Z")
+# As it was when the stop's reset had been applied: in a pty of its own
+# (an orphaned process group) the program is not stopped, and sets its
+# colours again at once.
+t.expect_theme("during a Ctrl+Z stop", t.at_reset)
 os.kill(t.pid, signal.SIGCONT)
 os.write(t.fd, b"1")  # taken after the continue, and drawn after its redraw
 t.read_until(b"CPU")
