@@ -23,6 +23,12 @@ constexpr unsigned char kSingleHorizontal = 196, kSingleVertical = 179;
 // Single lines meeting a double one: ╟ ╢ ╤ ╧; crossings: ┼ ╬.
 constexpr unsigned char kJoinLeft = 199, kJoinRight = 182, kJoinTop = 209, kJoinBottom = 207;
 constexpr unsigned char kCross = 197, kStarCross = 206;
+// The separator under player 1's block is drawn with hyphen-minus, not the
+// light line of player 2's: so the screen has it.
+constexpr unsigned char kHyphen = '-';
+
+// Inside the side panel's box, between its two edges.
+constexpr int kPanelInside = kPanelWidth - 2;
 
 std::string Repeat(unsigned char code, int times) {
   return std::string(times, static_cast<char>(code));
@@ -30,14 +36,18 @@ std::string Repeat(unsigned char code, int times) {
 
 std::string Ch(unsigned char code) { return Repeat(code, 1); }
 
+// A grid line crosses the eight squares of a board row, each three cells
+// wide, with a crossing between each two.
+constexpr int kSquares = 8, kSquareWidth = 3, kCrossings = kSquares - 1;
+
 // A 33-character grid line: left end, then eight 3-character fills separated
 // by the seven given crossings, then the right end.
-std::string GridLine(unsigned char left, unsigned char fill, const unsigned char (&cross)[7],
-                     unsigned char right) {
+std::string GridLine(unsigned char left, unsigned char fill,
+                     const unsigned char (&cross)[kCrossings], unsigned char right) {
   std::string line = Ch(left);
-  for (int i = 0; i < 8; ++i) {
-    line += Repeat(fill, 3);
-    line += Ch(i < 7 ? cross[i] : right);
+  for (int i = 0; i < kSquares; ++i) {
+    line += Repeat(fill, kSquareWidth);
+    line += Ch(i < kCrossings ? cross[i] : right);
   }
   return line;
 }
@@ -45,16 +55,17 @@ std::string GridLine(unsigned char left, unsigned char fill, const unsigned char
 std::string GridRow(int screenRow) {
   constexpr unsigned char T = kJoinTop, B = kJoinBottom, V = kSingleVertical, X = kCross,
                           S = kStarCross;
-  const unsigned char top[7] = {T, T, T, T, T, T, T};
-  const unsigned char bottom[7] = {B, B, B, B, B, B, B};
-  const unsigned char bars[7] = {V, V, V, V, V, V, V};
-  const unsigned char plain[7] = {X, X, X, X, X, X, X};
-  const unsigned char stars[7] = {X, S, X, X, X, S, X};
-  if (screenRow == 5) return GridLine(kDoubleTopLeft, kDoubleHorizontal, top, kDoubleTopRight);
-  if (screenRow == 21)
+  const unsigned char top[kCrossings] = {T, T, T, T, T, T, T};
+  const unsigned char bottom[kCrossings] = {B, B, B, B, B, B, B};
+  const unsigned char bars[kCrossings] = {V, V, V, V, V, V, V};
+  const unsigned char plain[kCrossings] = {X, X, X, X, X, X, X};
+  const unsigned char stars[kCrossings] = {X, S, X, X, X, S, X};
+  if (screenRow == kGridTopRow)
+    return GridLine(kDoubleTopLeft, kDoubleHorizontal, top, kDoubleTopRight);
+  if (screenRow == kGridBottomRow)
     return GridLine(kDoubleBottomLeft, kDoubleHorizontal, bottom, kDoubleBottomRight);
   if (screenRow % 2 == 0) return GridLine(kDoubleVertical, ' ', bars, kDoubleVertical);
-  if (screenRow == 9 || screenRow == 17)
+  if (screenRow == kUpperStarRow || screenRow == kLowerStarRow)
     return GridLine(kJoinLeft, kSingleHorizontal, stars, kJoinRight);
   return GridLine(kJoinLeft, kSingleHorizontal, plain, kJoinRight);
 }
@@ -70,7 +81,7 @@ void KeyRow(int row, const char* key, const char* description) {
 void BlankKeyRow(int row) {
   Locate(row, kPanelCol);
   SetColor(kGreen, kBlack);
-  PrintText("                  ");
+  PrintText(std::string(kPanelWidth, ' '));
 }
 
 }  // namespace
@@ -78,13 +89,13 @@ void BlankKeyRow(int row) {
 void DrawScreenFrame() {
   SetColor(kWhite, kBlack);
   ClearScreen();
-  Locate(2, 34, std::nullopt, kBlockCursorStart, kBlockCursorEnd);
+  Locate(kTitleRow, kTitleCol, std::nullopt, kBlockCursorStart, kBlockCursorEnd);
   PrintText("ZAVRO Othello", true);
 
-  Locate(24, 21);
+  Locate(kCreditRow, kCreditCol);
   SetColor(kLightMagenta);
   PrintText("Created by ZAVRO");
-  Locate(24, 40);
+  Locate(kCreditRow, kMakerAddressCol);
   SetColor(kLightCyan);
   PrintText(kMakerAddress);
 
@@ -92,25 +103,26 @@ void DrawScreenFrame() {
   // right of it.
   SetColor(kLightGreen, kBlack);
   for (int j = 0; j <= 1; ++j) {
-    for (int i = 0; i <= 7; ++i) {
-      Locate(4 + 18 * j, SquareScreenCol(i));
+    for (int i = 0; i < kSquares; ++i) {
+      Locate(kLetterRows[j], SquareScreenCol(i));
       PrintText(Ch(static_cast<unsigned char>('A' + i)));
-      Locate(SquareScreenRow(i), 11 + 36 * j);
+      Locate(SquareScreenRow(i), kNumberCols[j]);
       PrintText(Ch(static_cast<unsigned char>('1' + i)));
     }
   }
 
   SetColor(kGreen, kBlack);
-  for (int row = 5; row <= 21; ++row) {
-    Locate(row, 13);
+  for (int row = kGridTopRow; row <= kGridBottomRow; ++row) {
+    Locate(row, kGridCol);
     PrintText(GridRow(row));
   }
 
-  for (int row = 5; row <= 14; ++row) {
+  for (int row = kPanelTopRow; row <= kPanelBottomRow; ++row) {
     Locate(row, kPanelCol);
     switch (row) {
-      case 5:
-        PrintText(Ch(kDoubleTopLeft) + Repeat(kDoubleHorizontal, 16) + Ch(kDoubleTopRight));
+      case kPanelTopRow:
+        PrintText(Ch(kDoubleTopLeft) + Repeat(kDoubleHorizontal, kPanelInside) +
+                  Ch(kDoubleTopRight));
         break;
       case kPlayerRow[1]:
       case kPlayerRow[2]:
@@ -120,14 +132,19 @@ void DrawScreenFrame() {
         SetColor(kGreen);
         PrintText("   Score    " + Ch(kDoubleVertical));
         break;
-      case kPlayerRow[1] + 1: PrintText(Ch(kJoinLeft) + Repeat('-', 16) + Ch(kJoinRight)); break;
+      case kPlayerRow[1] + 1:
+        PrintText(Ch(kJoinLeft) + Repeat(kHyphen, kPanelInside) + Ch(kJoinRight));
+        break;
       case kPlayerRow[2] + 1:
-        PrintText(Ch(kJoinLeft) + Repeat(kSingleHorizontal, 16) + Ch(kJoinRight));
+        PrintText(Ch(kJoinLeft) + Repeat(kSingleHorizontal, kPanelInside) + Ch(kJoinRight));
         break;
-      case 14:
-        PrintText(Ch(kDoubleBottomLeft) + Repeat(kDoubleHorizontal, 16) + Ch(kDoubleBottomRight));
+      case kPanelBottomRow:
+        PrintText(Ch(kDoubleBottomLeft) + Repeat(kDoubleHorizontal, kPanelInside) +
+                  Ch(kDoubleBottomRight));
         break;
-      default: PrintText(Ch(kDoubleVertical) + Repeat(' ', 16) + Ch(kDoubleVertical)); break;
+      default:
+        PrintText(Ch(kDoubleVertical) + Repeat(' ', kPanelInside) + Ch(kDoubleVertical));
+        break;
     }
   }
 

@@ -7,6 +7,20 @@
 
 // Where things are on the screen, in its 1-based rows and columns.
 
+// The title, and the credit line: "Created by ZAVRO", then the maker's web
+// address.
+constexpr int kTitleRow = 2, kTitleCol = 34;
+constexpr int kCreditRow = 24, kCreditCol = 21, kMakerAddressCol = 40;
+
+// The board grid: one 33-character line per row from kGridTopRow to
+// kGridBottomRow, from column kGridCol; the two separators with star points.
+constexpr int kGridTopRow = 5, kGridBottomRow = 21, kGridCol = 13;
+constexpr int kUpperStarRow = 9, kLowerStarRow = 17;
+// The column letters above and below the grid, the row numbers left and
+// right of it.
+constexpr int kLetterRows[2] = {4, 22};
+constexpr int kNumberCols[2] = {11, 47};
+
 // The centre cell of board square (row, col), both 0..7.
 constexpr int SquareScreenRow(int row) { return 2 * row + 6; }
 constexpr int SquareScreenCol(int col) { return 4 * col + 15; }
@@ -30,9 +44,11 @@ constexpr int kAfterTurnCol = 68;
 // The cursor's shape as the game sets it: a block over the whole cell.
 constexpr int kBlockCursorStart = 0, kBlockCursorEnd = 31;
 
-// The side panel (rows 5-14) and the key-help panel (five rows from
-// kKeyHelpRow) stand in columns 53-70.
-constexpr int kPanelCol = 53;
+// The side panel's box (rows kPanelTopRow to kPanelBottomRow) and the
+// key-help panel (five rows from kKeyHelpRow) stand in the kPanelWidth
+// columns from kPanelCol (53-70).
+constexpr int kPanelCol = 53, kPanelWidth = 18;
+constexpr int kPanelTopRow = 5, kPanelBottomRow = 14;
 constexpr int kKeyHelpRow = 17;
 
 // The title, credit line, board coordinates, empty grid and side panel.
