@@ -11,6 +11,11 @@ namespace web {
 
 namespace {
 
+// The usages that run in order: A to Z, 1 to 9 then 0, keypad 1 to 9, F1 to
+// F12, F13 to F24.
+constexpr int kHidA = 4, kHidDigit1 = 30, kHidDigit0 = 39, kHidKeypad1 = 89, kHidF1 = 58,
+              kHidF13 = 104;
+
 // KeyboardEvent.code values and their USB HID usages (keyboard page).
 constexpr std::pair<std::string_view, int> kHid[] = {
     {"Enter", 40},          {"Escape", 41},
@@ -126,10 +131,12 @@ std::optional<int32_t> UsCharacter(const DomKey& k) {
 
 std::optional<int> HidUsage(std::string_view code) {
   if (code.size() == 4 && StartsWith(code, "Key") && code[3] >= 'A' && code[3] <= 'Z')
-    return 4 + (code[3] - 'A');
-  if (auto d = Numbered(code, "Digit"); d && *d <= 9) return *d == 0 ? 39 : 29 + *d;
-  if (auto d = Numbered(code, "Numpad"); d && *d >= 1 && *d <= 9) return 88 + *d;
-  if (auto f = Numbered(code, "F"); f && *f >= 1 && *f <= 24) return *f <= 12 ? 57 + *f : 91 + *f;
+    return kHidA + (code[3] - 'A');
+  if (auto d = Numbered(code, "Digit"); d && *d <= 9)
+    return *d == 0 ? kHidDigit0 : kHidDigit1 + (*d - 1);
+  if (auto d = Numbered(code, "Numpad"); d && *d >= 1 && *d <= 9) return kHidKeypad1 + (*d - 1);
+  if (auto f = Numbered(code, "F"); f && *f >= 1 && *f <= 24)
+    return *f <= 12 ? kHidF1 + (*f - 1) : kHidF13 + (*f - 13);
   for (const auto& [name, usage] : kHid) {
     if (name == code) return usage;
   }

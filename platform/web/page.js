@@ -61,15 +61,23 @@ var ZavroPage = (function () {
   // The strip's button size and gap in CSS pixels, and the room it takes
   // below the picture (two rows: the arrows, then the other keys beside
   // them) or beside it (two blocks of three columns, one above the other).
+  // Buttons are square, a gap between each two and around them all; the
+  // layout below is six columns of two rows, beside three columns of four.
+  var kStripGap = 6, kSmallestButton = 24;
+  var kBelow = { columns: 6, rows: 2, largest: 72 };
+  var kBeside = { columns: 3, rows: 4, largest: 64 };
   P.stripShape = function (cssW, cssH) {
-    var gap = 6;
+    var gap = kStripGap;
     var below = cssW < cssH;
-    var button = below ? Math.min(72, Math.floor((cssW - 7 * gap) / 6))
-                       : Math.min(64, Math.floor((cssH - 5 * gap) / 4));
-    button = Math.max(24, button);
+    // n buttons in a line take n + 1 gaps.
+    var span = function (n, button) { return n * button + (n + 1) * gap; };
+    var button = below
+        ? Math.min(kBelow.largest, Math.floor((cssW - span(kBelow.columns, 0)) / kBelow.columns))
+        : Math.min(kBeside.largest, Math.floor((cssH - span(kBeside.rows, 0)) / kBeside.rows));
+    button = Math.max(kSmallestButton, button);
     return { below: below, button: button, gap: gap,
-             width: below ? cssW : 3 * button + 4 * gap,
-             height: below ? 2 * button + 3 * gap : cssH };
+             width: below ? cssW : span(kBeside.columns, button),
+             height: below ? span(kBelow.rows, button) : cssH };
   };
 
   // Where the picture goes in a viewport of cssW x cssH CSS pixels at the
