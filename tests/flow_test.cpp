@@ -23,8 +23,8 @@
 namespace {
 
 using platform::Cell;
-using platform::ScriptedFrontEnd;
 using platform::TextScreen;
+using platform::scripted::ScriptedFrontEnd;
 using namespace testing_support;
 
 constexpr int kSpace = ' ';
@@ -107,7 +107,7 @@ Outcome RunObserved(Observer& observer) {
   try {
     out.status = RunProgram(observer);
     out.ended = true;
-  } catch (const platform::ScriptExhausted&) {
+  } catch (const platform::scripted::ScriptExhausted&) {
   }
   return out;
 }

@@ -304,7 +304,7 @@ TEST_F(FrameTest, KeyHelpOfAnUnknownModeDrawsNothing) {
 }
 
 TEST(FrameInProgram, TheFirstMenuShowsTheFrameAndTheIdleKeyHelp) {
-  platform::ScriptedFrontEnd fe;
+  platform::scripted::ScriptedFrontEnd fe;
   fe.Pass(1).Tap(kEsc);
   ASSERT_TRUE(RunScript(fe));
   EXPECT_EQ(fe.title, "ZAVRO Othello");

@@ -26,7 +26,7 @@ namespace {
 class PlatformTest : public ::testing::Test {
  protected:
   BoundPlatform bound;
-  platform::ScriptedFrontEnd& fe = bound.fe;
+  platform::scripted::ScriptedFrontEnd& fe = bound.fe;
 
   // The colours of the next print, read back from a cell printed at (25, 80).
   Cell Probe() {
@@ -213,7 +213,7 @@ TEST_F(PlatformTest, KeyHitIsZeroOnAnEmptyQueue) {
 }
 
 TEST(CloseRequest, BeforeTheFirstCallEndsTheProgramAtOnce) {
-  platform::ScriptedFrontEnd fe;
+  platform::scripted::ScriptedFrontEnd fe;
   fe.Close().Pass(1).Tap(kEsc);
   EXPECT_EQ(RunProgram(fe), 0);  // ends by itself, not by running out of script
   EXPECT_EQ(fe.presents, 0);     // nothing was ever shown: no menu
@@ -250,7 +250,7 @@ TEST(Waits, EndAsTheirRulesSay) {
   const char* names[] = {"SleepSeconds(1)", "WaitForKey", "Delay(1)"};
   struct Case {
     const char* what;
-    std::function<void(platform::ScriptedFrontEnd&)> script;
+    std::function<void(platform::scripted::ScriptedFrontEnd&)> script;
     double endsAt[3];                // per wait
     std::vector<int32_t> queued[3];  // the queue afterwards, per wait
     bool closePending[3];            // a request waits to be reported, per wait
@@ -338,7 +338,7 @@ TEST_F(PlatformTest, SleepSecondsCountsWholeSeconds) {
 
 TEST_F(PlatformTest, WaitForKeyWithNothingComingWaitsIdle) {
   CloseRequested();
-  EXPECT_THROW(WaitForKey(), platform::ScriptExhausted);
+  EXPECT_THROW(WaitForKey(), platform::scripted::ScriptExhausted);
 }
 
 TEST_F(PlatformTest, InputGoneEndsAnyWait) {
@@ -349,7 +349,7 @@ TEST_F(PlatformTest, InputGoneEndsAnyWait) {
 }
 
 TEST(InputGone, EndsTheProgram) {
-  platform::ScriptedFrontEnd fe;
+  platform::scripted::ScriptedFrontEnd fe;
   fe.Pass(1).Tap(keys::kDigit1).Pass(1).Hangup();
   EXPECT_TRUE(RunScript(fe));
   EXPECT_DOUBLE_EQ(fe.Elapsed(), 2.0);
@@ -457,7 +457,7 @@ TEST_F(PlatformTest, AShownCursorBlinksAQuarterSecondEachWay) {
 TEST(Present, AnIdleMenuShowsItselfOnce) {
   for (double idle : {0.5, 10.0}) {
     SCOPED_TRACE(idle);
-    platform::ScriptedFrontEnd fe;
+    platform::scripted::ScriptedFrontEnd fe;
     fe.Pass(idle).Tap(kEsc);
     EXPECT_TRUE(RunScript(fe));
     EXPECT_EQ(fe.presents, 1);

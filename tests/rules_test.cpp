@@ -103,7 +103,7 @@ std::vector<Square> NonDiscSquares(const BoardPicture& picture) {
 class RulesTest : public ::testing::Test {
  protected:
   BoundPlatform bound;
-  platform::ScriptedFrontEnd& fe = bound.fe;
+  platform::scripted::ScriptedFrontEnd& fe = bound.fe;
   void SetUp() override {
     LoadPriority(TablePriority());
     DrawScreenFrame();

@@ -26,11 +26,11 @@ using keys::kDown, keys::kEnter, keys::kEsc, keys::kLeft, keys::kRight, keys::kU
 // it waits for a key. Returns true when the program itself ended. The
 // records are left as the run left them; the platform is unbound, so the
 // screen to read is the front end's lastPresented.
-inline bool RunScript(platform::ScriptedFrontEnd& fe) {
+inline bool RunScript(platform::scripted::ScriptedFrontEnd& fe) {
   try {
     RunProgram(fe);
     return true;
-  } catch (const platform::ScriptExhausted&) {
+  } catch (const platform::scripted::ScriptExhausted&) {
     return false;
   }
 }
@@ -49,7 +49,7 @@ namespace testing_support {
 // A scripted front end bound to the platform, with every record zeroed, for
 // calling the game's routines directly. Unbinds when it goes.
 struct BoundPlatform {
-  platform::ScriptedFrontEnd fe;
+  platform::scripted::ScriptedFrontEnd fe;
   BoundPlatform() {
     platform::Bind(fe);
     ZeroRecords();

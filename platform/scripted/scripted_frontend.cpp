@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::scripted {
 
 ScriptedFrontEnd::ScriptedFrontEnd()
     : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_), scriptTime_(start_) {}
@@ -66,4 +66,4 @@ double ScriptedFrontEnd::Elapsed() const {
   return std::chrono::duration<double>(now_ - start_).count();
 }
 
-}  // namespace platform
+}  // namespace platform::scripted

@@ -15,7 +15,7 @@
 
 #include "platform/frontend.h"
 
-namespace platform {
+namespace platform::scripted {
 
 struct ScriptExhausted {};
 
@@ -61,4 +61,4 @@ class ScriptedFrontEnd final : public FrontEnd {
   size_t next_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::scripted

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace web {
+namespace platform::web {
 
 namespace {
 
@@ -160,4 +160,4 @@ Told Announcement(const ScreenWords& before, const ScreenWords& after) {
   return {out, passing && !out.empty()};
 }
 
-}  // namespace web
+}  // namespace platform::web

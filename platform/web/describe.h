@@ -15,7 +15,7 @@
 
 #include "platform/frontend.h"
 
-namespace web {
+namespace platform::web {
 
 enum class Square { Empty, Legal, Black, White };
 
@@ -47,4 +47,4 @@ struct Told {
 };
 Told Announcement(const ScreenWords& before, const ScreenWords& after);
 
-}  // namespace web
+}  // namespace platform::web

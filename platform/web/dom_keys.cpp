@@ -7,7 +7,7 @@
 #include "platform/kit/keys.h"
 #include "platform/kit/utf8.h"
 
-namespace web {
+namespace platform::web {
 
 namespace {
 
@@ -179,4 +179,4 @@ void DomKeyReader::Up(const DomKey& k, std::vector<kit::KeyInput>& out) {
   if (auto usage = HidUsage(k.code)) keys_.Release(*usage, out);
 }
 
-}  // namespace web
+}  // namespace platform::web

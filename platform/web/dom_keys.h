@@ -28,7 +28,7 @@
 #include "platform/kit/key_input.h"
 #include "platform/kit/key_translator.h"
 
-namespace web {
+namespace platform::web {
 
 // One keydown or keyup as the page saw it: KeyboardEvent.code and .key,
 // and the modifier state.
@@ -62,4 +62,4 @@ class DomKeyReader {
   kit::KeyTranslator keys_;
 };
 
-}  // namespace web
+}  // namespace platform::web

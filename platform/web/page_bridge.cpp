@@ -36,7 +36,7 @@ EM_ASYNC_JS(void, zavro_wait, (double ms), { await ZavroPage.wait(ms); });
 EM_JS(void, zavro_show_ended, (int shown), { ZavroPage.showEnded(shown != 0); });
 // clang-format on
 
-namespace web {
+namespace platform::web {
 
 void PageSetTitle(const char* utf8) { zavro_set_title(utf8); }
 void PageBlit(const uint8_t* rgba, int x, int y, int w, int h) { zavro_blit(rgba, x, y, w, h); }
@@ -50,4 +50,4 @@ bool PageHasEvents() { return zavro_has_events() != 0; }
 void PageWait(double ms) { zavro_wait(ms); }
 void PageShowEnded(bool shown) { zavro_show_ended(shown ? 1 : 0); }
 
-}  // namespace web
+}  // namespace platform::web

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace web {
+namespace platform::web {
 
 void PageSetTitle(const char* utf8);
 
@@ -51,4 +51,4 @@ void PageWait(double ms);
 // Shows or hides the line under the screen that says the program has ended.
 void PageShowEnded(bool shown);
 
-}  // namespace web
+}  // namespace platform::web

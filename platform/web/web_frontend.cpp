@@ -11,7 +11,7 @@
 #include "platform/kit/vga_font.h"
 #include "platform/web/page_bridge.h"
 
-namespace web {
+namespace platform::web {
 
 namespace {
 
@@ -179,4 +179,4 @@ void WebFrontEnd::WaitForRestart() {
   PageShowEnded(false);
 }
 
-}  // namespace web
+}  // namespace platform::web

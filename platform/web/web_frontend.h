@@ -18,7 +18,7 @@
 #include "platform/web/describe.h"
 #include "platform/web/dom_keys.h"
 
-namespace web {
+namespace platform::web {
 
 class WebFrontEnd final : public platform::FrontEnd {
  public:
@@ -61,4 +61,4 @@ class WebFrontEnd final : public platform::FrontEnd {
   DomKeyReader keys_;
 };
 
-}  // namespace web
+}  // namespace platform::web

@@ -5,7 +5,7 @@
 #include "platform/web/web_frontend.h"
 
 int main() {
-  static web::WebFrontEnd frontEnd;
+  static platform::web::WebFrontEnd frontEnd;
   for (;;) {
     RunProgram(frontEnd);
     frontEnd.WaitForRestart();

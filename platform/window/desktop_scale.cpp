@@ -5,7 +5,7 @@
 
 #include "platform/kit/text_renderer.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -69,4 +69,4 @@ ScaleChoice ChooseScale(int requested, int desktop, int usableWidth, int usableH
                        "; the largest scale that fits is " + std::to_string(largest)};
 }
 
-}  // namespace window
+}  // namespace platform::window

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace window {
+namespace platform::window {
 
 // The window manager's frame around a window, in pixels.
 struct Frame {
@@ -40,4 +40,4 @@ struct ScaleChoice {
 ScaleChoice ChooseScale(int requested, int desktop, int usableWidth, int usableHeight,
                         const Frame& frame);
 
-}  // namespace window
+}  // namespace platform::window

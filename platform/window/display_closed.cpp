@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace window {
+namespace platform::window {
 
 void EndBecauseTheDisplayClosed() {
   static const char kMessage[] = "zavro-othello: the display closed\n";
@@ -11,4 +11,4 @@ void EndBecauseTheDisplayClosed() {
   _exit(1);
 }
 
-}  // namespace window
+}  // namespace platform::window

@@ -5,8 +5,8 @@
 // handler): it only writes and exits.
 #pragma once
 
-namespace window {
+namespace platform::window {
 
 [[noreturn]] void EndBecauseTheDisplayClosed();
 
-}  // namespace window
+}  // namespace platform::window

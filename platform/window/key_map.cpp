@@ -4,7 +4,7 @@
 
 #include "platform/kit/cp437.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -128,4 +128,4 @@ void KeyReader::Up(SDL_Scancode sc, std::vector<kit::KeyInput>& out) {
   keys_.Release(sc, out);
 }
 
-}  // namespace window
+}  // namespace platform::window

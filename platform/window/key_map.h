@@ -30,7 +30,7 @@
 #include "platform/kit/key_translator.h"
 #include "platform/kit/keys.h"
 
-namespace window {
+namespace platform::window {
 
 using keys::kOtherKeyBase;
 
@@ -69,4 +69,4 @@ class KeyReader {
   kit::KeyTranslator keys_;
 };
 
-}  // namespace window
+}  // namespace platform::window

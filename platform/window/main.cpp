@@ -9,15 +9,15 @@ int main(int argc, char** argv) {
   platform::WindowOptions options;
   if (auto status = platform::AnswerCommandLine(platform::Program::Window, argc, argv, options))
     return *status;
-  window::OpenError error;
-  std::unique_ptr<platform::FrontEnd> frontEnd = window::OpenWindow(options, error);
+  platform::window::OpenError error;
+  std::unique_ptr<platform::FrontEnd> frontEnd = platform::window::OpenWindow(options, error);
   if (!frontEnd) {
-    if (error.kind == window::OpenError::Kind::NoDisplay) {
+    if (error.kind == platform::window::OpenError::Kind::NoDisplay) {
       std::fprintf(stderr,
                    "zavro-othello: no display available (%s); run zavro-othello-term to play in "
                    "this terminal\n",
                    error.message.c_str());
-    } else if (error.kind == window::OpenError::Kind::CannotDraw) {
+    } else if (error.kind == platform::window::OpenError::Kind::CannotDraw) {
       std::fprintf(stderr, "zavro-othello: %s; zavro-othello-term runs in any terminal\n",
                    error.message.c_str());
     } else {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     status = RunProgram(*frontEnd);
-  } catch (const window::ScaleDoesNotFit& tooLarge) {
+  } catch (const platform::window::ScaleDoesNotFit& tooLarge) {
     frontEnd.reset();
     std::fprintf(stderr, "zavro-othello: %s\n", tooLarge.what());
     return 2;

@@ -5,7 +5,7 @@
 
 #include "platform/window/wayland_window.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::unique_ptr<platform::FrontEnd> OpenWindow(const platform::WindowOptions& op
   return WindowFrontEnd::Open(options, error);
 }
 
-}  // namespace window
+}  // namespace platform::window

@@ -10,9 +10,9 @@
 #include "platform/frontend.h"
 #include "platform/window/window_frontend.h"
 
-namespace window {
+namespace platform::window {
 
 std::unique_ptr<platform::FrontEnd> OpenWindow(const platform::WindowOptions& options,
                                                OpenError& error);
 
-}  // namespace window
+}  // namespace platform::window

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace window {
+namespace platform::window {
 
 using kit::kPictureHeight;
 using kit::kPictureWidth;
@@ -65,4 +65,4 @@ void FillBorder(Placement place, const PixelTarget& t) {
   FillRect(t, px1, place.y, t.width, py1, black);  // right
 }
 
-}  // namespace window
+}  // namespace platform::window

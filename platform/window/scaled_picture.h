@@ -8,7 +8,7 @@
 
 #include "platform/kit/text_renderer.h"
 
-namespace window {
+namespace platform::window {
 
 // Where the picture goes in a target of w x h pixels: the largest whole
 // scale that fits (at least 1), centred. x and y are negative when the
@@ -35,4 +35,4 @@ void CopyScaled(const kit::Picture& picture, int x, int y, int w, int h, Placeme
 // Fills everything of the target outside the placed picture with colour 0.
 void FillBorder(Placement place, const PixelTarget& target);
 
-}  // namespace window
+}  // namespace platform::window

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -293,4 +293,4 @@ void WaylandKeys::ReleaseAll(std::vector<kit::KeyInput>& out) {
   for (uint32_t key : held) Release(key, out);
 }
 
-}  // namespace window
+}  // namespace platform::window

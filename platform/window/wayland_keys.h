@@ -15,7 +15,7 @@
 
 #include "platform/window/key_map.h"
 
-namespace window {
+namespace platform::window {
 
 // The USB HID usage (SDL's scancode) of a Linux input key number, or
 // SDL_SCANCODE_UNKNOWN.
@@ -59,4 +59,4 @@ class WaylandKeys {
   std::set<uint32_t> held_;
 };
 
-}  // namespace window
+}  // namespace platform::window

@@ -27,7 +27,7 @@
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -834,4 +834,4 @@ std::unique_ptr<platform::FrontEnd> OpenWaylandWindow(const platform::WindowOpti
   return w;
 }
 
-}  // namespace window
+}  // namespace platform::window

@@ -34,7 +34,7 @@
 #include "platform/frontend.h"
 #include "platform/window/window_frontend.h"
 
-namespace window {
+namespace platform::window {
 
 // Opens the window on the Wayland display that WAYLAND_DISPLAY names. On
 // failure returns null and says why in error: NoDisplay where no window can
@@ -43,4 +43,4 @@ namespace window {
 std::unique_ptr<platform::FrontEnd> OpenWaylandWindow(const platform::WindowOptions& options,
                                                       OpenError& error);
 
-}  // namespace window
+}  // namespace platform::window

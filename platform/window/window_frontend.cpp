@@ -15,7 +15,7 @@
 #include "platform/window/x11_errors.h"
 #include "platform/window/x11_image.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -404,4 +404,4 @@ void WindowFrontEnd::WaitInput(std::optional<Clock::time_point> deadline, bool /
   }
 }
 
-}  // namespace window
+}  // namespace platform::window

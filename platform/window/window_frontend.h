@@ -37,7 +37,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/scaled_picture.h"
 
-namespace window {
+namespace platform::window {
 
 class X11Image;
 
@@ -103,4 +103,4 @@ class WindowFrontEnd final : public platform::FrontEnd {
   std::vector<kit::KeyInput> input_;
 };
 
-}  // namespace window
+}  // namespace platform::window

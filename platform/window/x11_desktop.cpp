@@ -10,7 +10,7 @@
 
 #include "platform/kit/text_renderer.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -112,4 +112,4 @@ X11Desktop ReadX11Desktop(int requestedScale, const char* gdkScale) {
   return desktop;
 }
 
-}  // namespace window
+}  // namespace platform::window

@@ -8,7 +8,7 @@
 
 #include "platform/window/desktop_scale.h"
 
-namespace window {
+namespace platform::window {
 
 struct X11Desktop {
   int scale = 1;               // the desktop's (see DesktopScale)
@@ -26,4 +26,4 @@ X11Desktop ReadX11Desktop(int requestedScale, const char* gdkScale);
 // (_NET_FRAME_EXTENTS), for managers that give no estimate beforehand.
 std::optional<Frame> ShownFrame(SDL_Window* window);
 
-}  // namespace window
+}  // namespace platform::window

@@ -5,7 +5,7 @@
 
 #include "platform/window/display_closed.h"
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -28,4 +28,4 @@ void IgnoreLateWakeupErrors() {
 
 void EndWhenTheDisplayCloses() { XSetIOErrorHandler(OnDisplayClosed); }
 
-}  // namespace window
+}  // namespace platform::window

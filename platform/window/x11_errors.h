@@ -13,7 +13,7 @@
 // the display closed", not Xlib's "fatal IO error".
 #pragma once
 
-namespace window {
+namespace platform::window {
 
 // Ignores BadWindow errors of sent events; every other X error goes to the
 // handler that was there before. Call before SDL_Init, so that SDL's own
@@ -23,4 +23,4 @@ void IgnoreLateWakeupErrors();
 // Makes a lost connection to the X server end the program as above.
 void EndWhenTheDisplayCloses();
 
-}  // namespace window
+}  // namespace platform::window

@@ -7,7 +7,7 @@
 #include <bit>
 #include <new>
 
-namespace window {
+namespace platform::window {
 
 namespace {
 
@@ -177,4 +177,4 @@ void X11Image::Update(const SDL_Rect* rects, int count) {
   XFlush(d);
 }
 
-}  // namespace window
+}  // namespace platform::window

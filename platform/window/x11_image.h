@@ -23,7 +23,7 @@
 
 #include "platform/window/scaled_picture.h"
 
-namespace window {
+namespace platform::window {
 
 class X11Image {
  public:
@@ -53,4 +53,4 @@ class X11Image {
   int width_ = 0, height_ = 0, pitch_ = 0;
 };
 
-}  // namespace window
+}  // namespace platform::window

@@ -45,7 +45,7 @@ std::optional<int32_t> CodeOf(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::ScriptedFrontEnd fe;
+  platform::scripted::ScriptedFrontEnd fe;
   for (int i = 1; i < argc; ++i) {
     std::optional<int32_t> code = CodeOf(argv[i]);
     if (!code) {

@@ -13,7 +13,7 @@ Page& page() {
 
 }  // namespace stand_in_page
 
-namespace web {
+namespace platform::web {
 
 using stand_in_page::page;
 
@@ -66,4 +66,4 @@ void PageShowEnded(bool shown) {
   if (shown) ++page().endedShown;
 }
 
-}  // namespace web
+}  // namespace platform::web

@@ -21,9 +21,9 @@
 namespace {
 
 using kit::KeyInput;
+using platform::web::DomKey;
 using stand_in_page::Event;
 using stand_in_page::page;
-using web::DomKey;
 
 struct PressCase {
   const char* name;
@@ -82,12 +82,12 @@ const PressCase kPressCases[] = {
 
 TEST(DomKeys, PressesGiveTheWindowVersionsCodes) {
   for (const auto& c : kPressCases) {
-    EXPECT_EQ(web::PressCode(c.key), c.code) << c.name;
+    EXPECT_EQ(platform::web::PressCode(c.key), c.code) << c.name;
   }
 }
 
 TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
-  web::DomKeyReader t;
+  platform::web::DomKeyReader t;
   std::vector<kit::KeyInput> out;
   t.Down(Shift(K("KeyZ", "Z")), out);
   t.Up(K("KeyZ", "z"), out);  // released after Shift: still the press's code
@@ -112,14 +112,14 @@ TEST(DomKeys, ReleasesCloseChordsAndLostFocus) {
   EXPECT_EQ(out, (std::vector<kit::KeyInput>{{false, keys::kUp}}));
 }
 
-Event Press(const char* code, const char* key) { return {web::kEventDown, code, key}; }
+Event Press(const char* code, const char* key) { return {platform::web::kEventDown, code, key}; }
 Event Release(const char* code, const char* key) { return {0, code, key}; }
 
 class WebFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override { page() = {}; }
   void TearDown() override { page() = {}; }
-  web::WebFrontEnd fe;
+  platform::web::WebFrontEnd fe;
 
   // Runs the program until the stand-in page has no more batches.
   void Run() {
@@ -187,7 +187,7 @@ TEST_F(WebFrontEndTest, ScreenReadersGetEachChangedRowAsUnicodeText) {
   // The same run with blink phases after it: a blink sends no row again.
   int updates = page().rowUpdates;
   page() = {};
-  web::WebFrontEnd again;
+  platform::web::WebFrontEnd again;
   page().batches = {{Press("Enter", "Enter")}, {}, {}, {}};
   try {
     RunProgram(again);
@@ -326,21 +326,23 @@ TEST(Describer, SaysStatusLinesAndMovesAsTheScreenShowsThem) {
        }(),
        ""},
   };
-  web::ScreenWords before = web::Describe(playing().s);
+  platform::web::ScreenWords before = platform::web::Describe(playing().s);
   for (const Case& c : cases) {
-    web::Told told = web::Announcement(before, web::Describe(c.after.s));
+    platform::web::Told told =
+        platform::web::Announcement(before, platform::web::Describe(c.after.s));
     EXPECT_EQ(told.text, c.said) << c.name;
     EXPECT_EQ(told.passing, std::string_view(c.name).starts_with("the cursor on")) << c.name;
   }
   // The hint dots are legal moves; a square reads its name first.
-  web::ScreenWords hints = web::Describe(playing().Disc("H8", static_cast<char>(249)).s);
-  EXPECT_EQ(web::SquareText(hints, 63), "H8 empty, a legal move");
-  EXPECT_EQ(web::SquareText(hints, 27), "D4 white");
-  EXPECT_EQ(web::SquareText(hints, 28), "E4 black");
+  platform::web::ScreenWords hints =
+      platform::web::Describe(playing().Disc("H8", static_cast<char>(249)).s);
+  EXPECT_EQ(platform::web::SquareText(hints, 63), "H8 empty, a legal move");
+  EXPECT_EQ(platform::web::SquareText(hints, 27), "D4 white");
+  EXPECT_EQ(platform::web::SquareText(hints, 28), "E4 black");
   // The key help's dots as a pause.
   Drawn menu;
   menu.Put(17, 53, "1 ...... 1P Toggle").Put(19, 53, "Enter ...... Start");
-  web::ScreenWords words = web::Describe(menu.s);
+  platform::web::ScreenWords words = platform::web::Describe(menu.s);
   EXPECT_EQ(words.keyHelp[0], "1: 1P Toggle");
   EXPECT_EQ(words.keyHelp[1], "");
   EXPECT_EQ(words.keyHelp[2], "Enter: Start");
@@ -357,7 +359,7 @@ TEST_F(WebFrontEndTest, AnEventEndsAWaitWithADeadlineAnHourAway) {
     void Close() override { ++closes; }
     void InputGone() override {}
   };
-  Event ctrlBreak{web::kEventDown | web::kEventCtrl, "Pause", "Cancel"};
+  Event ctrlBreak{platform::web::kEventDown | platform::web::kEventCtrl, "Pause", "Cancel"};
   page().batches = {{ctrlBreak}, {Press("KeyZ", "z")}};
   for (int expectCloses : {1, 0}) {
     Sink sink;
@@ -381,10 +383,10 @@ TEST_F(WebFrontEndTest, AnEventEndsAWaitWithADeadlineAnHourAway) {
 // starts every run from zeroed records.
 TEST(Restart, ASecondRunStartsFromZeroedRecords) {
   using namespace testing_support;
-  platform::ScriptedFrontEnd fresh;
+  platform::scripted::ScriptedFrontEnd fresh;
   ASSERT_FALSE(RunScript(fresh));
 
-  platform::ScriptedFrontEnd first;
+  platform::scripted::ScriptedFrontEnd first;
   // Player 2 to CPU (player 1 there and back), a game, the cursor moved,
   // then Esc twice: the suspension menu quits from inside the game.
   first.Pass(0.1).Tap('1').Pass(0.1).Tap('2').Pass(0.1).Tap('1').Pass(0.1).Tap(kEnter);
@@ -393,7 +395,7 @@ TEST(Restart, ASecondRunStartsFromZeroedRecords) {
   ASSERT_EQ(QuitRequested, -1);
   ASSERT_EQ(GameState.cursorRow, 1);
 
-  platform::ScriptedFrontEnd second;
+  platform::scripted::ScriptedFrontEnd second;
   ASSERT_FALSE(RunScript(second));  // waits in the menu, as a fresh run does
   EXPECT_EQ(QuitRequested, 0);
   EXPECT_EQ(GameState.cursorRow, 0);
@@ -405,7 +407,7 @@ TEST(Restart, ASecondRunStartsFromZeroedRecords) {
     EXPECT_EQ(Text(second.lastPresented, r), Text(fresh.lastPresented, r));
 
   // And a game in the second run starts with the cursor on A1.
-  platform::ScriptedFrontEnd third;
+  platform::scripted::ScriptedFrontEnd third;
   third.Pass(0.1).Tap(kEnter).Pass(0.5);
   ASSERT_FALSE(RunScript(third));
   EXPECT_EQ(third.lastPresented.row, 6);

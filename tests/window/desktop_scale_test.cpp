@@ -5,10 +5,10 @@
 
 namespace {
 
-using window::ChooseScale;
-using window::DesktopScale;
-using window::Frame;
-using window::XftDpi;
+using platform::window::ChooseScale;
+using platform::window::DesktopScale;
+using platform::window::Frame;
+using platform::window::XftDpi;
 
 TEST(DesktopScale, ReadsXftDpiFromTheResourceString) {
   EXPECT_EQ(XftDpi("Xft.dpi:\t192\n"), 192);
@@ -54,7 +54,8 @@ TEST(DesktopScale, TheDesktopsScaleIsCappedByWhatFitsAndScaleNWins) {
       {"--scale 3 on a large screen", 3, 1, 3840, 2160, openbox, 3, false},
   };
   for (const Case& c : cases) {
-    window::ScaleChoice got = ChooseScale(c.requested, c.desktop, c.width, c.height, c.frame);
+    platform::window::ScaleChoice got =
+        ChooseScale(c.requested, c.desktop, c.width, c.height, c.frame);
     EXPECT_EQ(got.scale, c.scale) << c.what;
     EXPECT_EQ(!got.error.empty(), c.error) << c.what << ": " << got.error;
   }

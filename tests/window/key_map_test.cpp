@@ -11,8 +11,8 @@
 namespace {
 
 using kit::KeyInput;
-using window::KeyReader;
-using window::PressCode;
+using platform::window::KeyReader;
+using platform::window::PressCode;
 
 struct PressCase {
   const char* name;
@@ -92,15 +92,15 @@ TEST(KeyMap, ModifierAndLockCodesAreAtLeast100000) {
 }
 
 TEST(KeyMap, CloseChords) {
-  EXPECT_TRUE(window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT));
-  EXPECT_TRUE(window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT));
-  EXPECT_FALSE(window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE));
-  EXPECT_FALSE(window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_LCTRL));
-  EXPECT_TRUE(window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL));
-  EXPECT_TRUE(window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL));
-  EXPECT_FALSE(window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE));
-  EXPECT_TRUE(window::IsCloseChord(SDL_SCANCODE_CANCEL, SDLK_CANCEL, KMOD_LCTRL));
-  EXPECT_FALSE(window::IsCloseChord(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT));
+  EXPECT_TRUE(platform::window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT));
+  EXPECT_TRUE(platform::window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT));
+  EXPECT_FALSE(platform::window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE));
+  EXPECT_FALSE(platform::window::IsCloseChord(SDL_SCANCODE_F4, SDLK_F4, KMOD_LCTRL));
+  EXPECT_TRUE(platform::window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL));
+  EXPECT_TRUE(platform::window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL));
+  EXPECT_FALSE(platform::window::IsCloseChord(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE));
+  EXPECT_TRUE(platform::window::IsCloseChord(SDL_SCANCODE_CANCEL, SDLK_CANCEL, KMOD_LCTRL));
+  EXPECT_FALSE(platform::window::IsCloseChord(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT));
 }
 
 // One SDL key event, as the translator sees it.

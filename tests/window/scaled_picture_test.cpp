@@ -24,14 +24,14 @@ std::unique_ptr<Picture> Render(const TextScreen& s) {
 }
 
 TEST(Placement, LargestWholeScaleCentred) {
-  using window::Placement;
-  EXPECT_EQ(window::PlacePicture(640, 400), (Placement{1, 0, 0}));
-  EXPECT_EQ(window::PlacePicture(1279, 799), (Placement{1, 319, 199}));
-  EXPECT_EQ(window::PlacePicture(1280, 800), (Placement{2, 0, 0}));
-  EXPECT_EQ(window::PlacePicture(1300, 820), (Placement{2, 10, 10}));
-  EXPECT_EQ(window::PlacePicture(1920, 1080), (Placement{2, 320, 140}));
-  EXPECT_EQ(window::PlacePicture(3840, 2160), (Placement{5, 320, 80}));
-  EXPECT_EQ(window::PlacePicture(600, 300), (Placement{1, -20, -50}));
+  using platform::window::Placement;
+  EXPECT_EQ(platform::window::PlacePicture(640, 400), (Placement{1, 0, 0}));
+  EXPECT_EQ(platform::window::PlacePicture(1279, 799), (Placement{1, 319, 199}));
+  EXPECT_EQ(platform::window::PlacePicture(1280, 800), (Placement{2, 0, 0}));
+  EXPECT_EQ(platform::window::PlacePicture(1300, 820), (Placement{2, 10, 10}));
+  EXPECT_EQ(platform::window::PlacePicture(1920, 1080), (Placement{2, 320, 140}));
+  EXPECT_EQ(platform::window::PlacePicture(3840, 2160), (Placement{5, 320, 80}));
+  EXPECT_EQ(platform::window::PlacePicture(600, 300), (Placement{1, -20, -50}));
 }
 
 uint32_t Packed(int i) {
@@ -39,8 +39,8 @@ uint32_t Packed(int i) {
   return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
 }
 
-window::PixelTarget Target(std::vector<uint32_t>& buf, int w, int h) {
-  window::PixelTarget t{reinterpret_cast<uint8_t*>(buf.data()), w, h, w * 4, 4, {}};
+platform::window::PixelTarget Target(std::vector<uint32_t>& buf, int w, int h) {
+  platform::window::PixelTarget t{reinterpret_cast<uint8_t*>(buf.data()), w, h, w * 4, 4, {}};
   for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
   return t;
 }
@@ -52,10 +52,10 @@ TEST(CopyScaled, BlocksOfPaletteColoursWithABlackBorder) {
   auto pic = Render(s);
   const int w = 1300, h = 820;  // scale 2, 10 pixels of border all round
   std::vector<uint32_t> buf(w * h, 0xDEADBEEF);
-  window::PixelTarget t = Target(buf, w, h);
-  window::Placement place = window::PlacePicture(w, h);
-  window::FillBorder(place, t);
-  window::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
+  platform::window::PixelTarget t = Target(buf, w, h);
+  platform::window::Placement place = platform::window::PlacePicture(w, h);
+  platform::window::FillBorder(place, t);
+  platform::window::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
   auto at = [&](int x, int y) { return buf[y * w + x]; };
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
@@ -81,8 +81,9 @@ TEST(CopyScaled, PartOfThePictureOnlyWhereItWasAsked) {
   s.cells[2][4] = {219, 15, 0};
   auto pic = Render(s);
   std::vector<uint32_t> buf(640 * 400, 0x123456);
-  window::PixelTarget t = Target(buf, 640, 400);
-  window::CopyScaled(*pic, 3 * 8, 2 * 16, 8, 16, window::PlacePicture(640, 400), t);
+  platform::window::PixelTarget t = Target(buf, 640, 400);
+  platform::window::CopyScaled(*pic, 3 * 8, 2 * 16, 8, 16, platform::window::PlacePicture(640, 400),
+                               t);
   EXPECT_EQ(buf[(2 * 16) * 640 + 3 * 8], Packed(15));
   EXPECT_EQ(buf[(2 * 16 + 15) * 640 + 3 * 8 + 7], Packed(15));
   EXPECT_EQ(buf[(2 * 16) * 640 + 4 * 8], 0x123456u);  // the next cell was not asked for
@@ -96,11 +97,11 @@ TEST(CopyScaled, ClipsToASmallTargetAndWritesThreeBytePixels) {
   auto pic = Render(s);
   const int w = 600, h = 300;  // the picture hangs over every edge
   std::vector<uint8_t> buf(w * 3 * h + 1, 0xAA);
-  window::PixelTarget t{buf.data(), w, h, w * 3, 3, {}};
+  platform::window::PixelTarget t{buf.data(), w, h, w * 3, 3, {}};
   for (int i = 0; i < 16; ++i) t.colours[i] = Packed(i);
-  window::Placement place = window::PlacePicture(w, h);
-  window::FillBorder(place, t);
-  window::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
+  platform::window::Placement place = platform::window::PlacePicture(w, h);
+  platform::window::FillBorder(place, t);
+  platform::window::CopyScaled(*pic, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, t);
   EXPECT_EQ(buf.back(), 0xAA);  // nothing past the end
   // Picture pixel (320, 192), in cell row 12 column 40, lands at (300, 142).
   const uint8_t* p = &buf[(142 * w + 300) * 3];

@@ -49,8 +49,8 @@ constexpr const char* kTitle = "ZAVRO Othello";
 void WaitInWindow(int report) {
   // As a desktop starts it, whatever the test runner ignores.
   for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-  window::OpenError error;
-  auto frontEnd = window::WindowFrontEnd::Open(platform::WindowOptions{}, error);
+  platform::window::OpenError error;
+  auto frontEnd = platform::window::WindowFrontEnd::Open(platform::WindowOptions{}, error);
   if (!frontEnd) {
     Report(report, "error: " + error.message);
     return;
