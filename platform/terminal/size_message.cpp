@@ -5,6 +5,10 @@
 namespace platform::terminal {
 
 std::string SizeMessage(int cols, int rows) {
+  if (cols > kMaxCursesCols || rows > kMaxCursesRows)
+    return "ZAVRO Othello can use a terminal of at most " + std::to_string(kMaxCursesCols) + " x " +
+           std::to_string(kMaxCursesRows) + "; this one is " + std::to_string(cols) + " x " +
+           std::to_string(rows) + ".";
   return "ZAVRO Othello needs a terminal of at least " + std::to_string(kCols) + " x " +
          std::to_string(kRows) + "; this one is " + std::to_string(cols) + " x " +
          std::to_string(rows) + ".";

@@ -126,7 +126,8 @@ struct TerminalFrontEnd::Impl {
   // While the terminal is too small the game stands still: its clock stops
   // and the keys typed meanwhile are dropped. A close request lets the
   // clock run again (closing), so that the game can get to its end.
-  bool tooSmall = false;
+  bool tooSmall = false;           // or too large: the game cannot be shown
+  int realRows = 0, realCols = 0;  // the terminal's size, past what curses has
   bool sizeMessageShown = false;
   bool closing = false;
   GameClock clock;
@@ -144,6 +145,7 @@ struct TerminalFrontEnd::Impl {
   ~Impl() { Stop(); }
 
   void Start();
+  SCREEN* NewScreenWithinBounds();
   void SetUpColors();
   void SetUpGlyphs();
   void ArmEmergencyRestore();
@@ -180,7 +182,7 @@ void TerminalFrontEnd::Impl::Start() {
   // Before curses starts, so that it leaves these signals to us.
   signalFd = InstallSignalHandlers();
 
-  screen = newterm(nullptr, stdout, stdin);
+  screen = NewScreenWithinBounds();
   if (screen == nullptr) throw TerminalError("curses cannot drive this terminal (TERM)");
   set_term(screen);
   active = true;
@@ -220,6 +222,32 @@ void TerminalFrontEnd::Impl::Start() {
                                   tigetflag("hs") > 0 ? CapabilityBytes("fsl") : "");
   ArmEmergencyRestore();
   CheckSize();
+}
+
+// newterm, told a size that curses can hold where the terminal is larger
+// (through LINES and COLUMNS, which curses takes over the terminal's own
+// size; the environment is as it was afterwards).
+SCREEN* TerminalFrontEnd::Impl::NewScreenWithinBounds() {
+  winsize ws{};
+  if (ioctl(out, TIOCGWINSZ, &ws) != 0 ||
+      (ws.ws_row <= kMaxCursesRows && ws.ws_col <= kMaxCursesCols))
+    return newterm(nullptr, stdout, stdin);
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  std::optional<std::string> lines = saved("LINES"), columns = saved("COLUMNS");
+  setenv("LINES", std::to_string(std::min<int>(ws.ws_row, kMaxCursesRows)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(std::min<int>(ws.ws_col, kMaxCursesCols)).c_str(), 1);
+  SCREEN* made = newterm(nullptr, stdout, stdin);
+  for (auto [name, value] : {std::pair{"LINES", &lines}, std::pair{"COLUMNS", &columns}}) {
+    if (*value) {
+      setenv(name, (*value)->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  return made;
 }
 
 void TerminalFrontEnd::Impl::SetUpColors() {
@@ -409,18 +437,27 @@ void TerminalFrontEnd::Impl::Render(bool full, std::span<const CellPos> changed)
 
 void TerminalFrontEnd::Impl::DrawSizeMessage() {
   werase(stdscr);
-  std::vector<std::string> lines = WrapWords(SizeMessage(COLS, LINES), COLS);
+  std::vector<std::string> lines = WrapWords(SizeMessage(realCols, realRows), COLS);
   for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i)
     mvwaddnstr(stdscr, i, 0, lines[static_cast<size_t>(i)].c_str(), COLS);
 }
 
 void TerminalFrontEnd::Impl::CheckSize() {
   winsize ws{};
-  if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS))
-    resizeterm(ws.ws_row, ws.ws_col);
+  bool fits = true;
+  if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    realRows = ws.ws_row;
+    realCols = ws.ws_col;
+    // Curses gets no more than it can hold; beyond that the message.
+    int rows = std::min(realRows, kMaxCursesRows), cols = std::min(realCols, kMaxCursesCols);
+    fits = rows == realRows && cols == realCols;
+    if ((rows != LINES || cols != COLS) && resizeterm(rows, cols) != OK) fits = false;
+  } else {
+    realRows = LINES;
+    realCols = COLS;
+  }
   bool wasSmall = tooSmall;
-  tooSmall = LINES < kRows || COLS < kCols;
+  tooSmall = !fits || LINES < kRows || COLS < kCols;
   if (tooSmall && !wasSmall) sizeMessageShown = false;
   if (tooSmall && !closing) {
     clock.Stop(Clock::now());

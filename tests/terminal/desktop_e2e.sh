@@ -148,6 +148,15 @@ case_palette_probe() {
   python3 "$here/pty_palette.py" "$ZT_BIN" || zt_fail "the palette is wrong"
 }
 
+# Sizes curses cannot hold (32767, 32768 and 65535 rows or columns): the
+# too-large message, Ctrl+C at once, resizes to the game and back
+# (pty_sizes.py).
+case_huge_sizes() {
+  command -v python3 >/dev/null || zt_fail "python3 is not installed (see scripts/packages/test)"
+  [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
+  python3 "$here/pty_sizes.py" "$ZT_BIN" || zt_fail "a size too large went wrong"
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"

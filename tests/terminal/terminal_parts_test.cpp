@@ -716,6 +716,15 @@ TEST(PaletteProbe, PutsBackOnlyItsOwnEntries) {
 
 // ---- The too-small message ----
 
+TEST(SizeMessage, ATerminalTooLargeForCursesIsNamedWithItsSize) {
+  EXPECT_EQ(SizeMessage(1000, 1000),
+            "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 1000 x 1000.");
+  EXPECT_EQ(SizeMessage(80, 32768),
+            "ZAVRO Othello can use a terminal of at most 1000 x 1000; this one is 80 x 32768.");
+  EXPECT_EQ(SizeMessage(1001, 10),
+            "ZAVRO Othello can use a terminal of at most 1000 x 1000; this one is 1001 x 10.");
+}
+
 TEST(SizeMessage, NamesBothSizesAndWrapsAtSpaces) {
   std::string message = SizeMessage(60, 20);
   EXPECT_EQ(message, "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20.");
