@@ -8,7 +8,9 @@ the VGA text console; keys go in through QEMU's monitor (sendkey); the
 screen is read from /dev/vcsa1 (glyph and attribute of each cell) and
 /dev/vcsu1 (the character written there) over a shell on the serial port.
 
-For the kernel's built-in font, Lat15-Fixed16 and Uni2-Fixed16 in turn:
+On the VGA text console (80 x 25), then on the framebuffer console of a
+VESA mode (128 x 48, the game in its middle), for the kernel's built-in
+font, Lat15-Fixed16 and Uni2-Fixed16 in turn:
 the start-up screen cell by cell against the screen oracle (the character
 may be a stand-in, the colours may not differ), the discs and dots of a
 game in progress by glyph, the blinking cursor's colour on a dot and on a
@@ -143,7 +145,7 @@ def die_with_parent():
 class Machine:
     """The VM: its serial shell and its monitor."""
 
-    def __init__(self, work, kernel, initrd):
+    def __init__(self, work, kernel, initrd, boot_options=""):
         self.work = work
         for name in ("serial", "monitor"):
             for end in ("in", "out"):
@@ -152,7 +154,7 @@ class Machine:
         self.qemu = subprocess.Popen(
             ["qemu-system-x86_64", "-accel", "tcg", "-m", "256", "-nodefaults", "-vga", "std",
              "-display", "none", "-no-reboot", "-kernel", kernel, "-initrd", initrd,
-             "-append", "console=ttyS0 loglevel=1 rdinit=/init panic=-1",
+             "-append", "console=ttyS0 loglevel=1 rdinit=/init panic=-1 " + boot_options,
              "-serial", "pipe:" + os.path.join(work, "serial"),
              "-monitor", "pipe:" + os.path.join(work, "monitor")],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
@@ -204,31 +206,40 @@ class Machine:
         os.write(self.monitor_in, f"sendkey {name}\n".encode())
 
     def screen(self):
-        """The console's cells: (glyph, attribute, character) by row."""
+        """The game's 80 x 25 cells in the middle of the console, each
+        (glyph, attribute, character) by row; self.border: the cells around
+        them, as (row, column, cell)."""
         # The glyphs again after the characters: a read that a change (a
         # blink) cut through is taken again. Packed, for the serial line.
-        size = 4 + 2 * ROWS * COLS
         while True:
             out = self.check("cat /dev/vcsa1 /dev/vcsu1 /dev/vcsa1 >/tmp/screen; "
                              "gzip -c /tmp/screen | base64")
             data = gzip.decompress(base64.b64decode("".join(out.split())))
-            if len(data) != 2 * size + 4 * ROWS * COLS:
-                fail(f"the console is not 80 x 25 ({len(data)} bytes of screen)")
+            rows, cols = data[0], data[1]
+            size = 4 + 2 * rows * cols
+            if len(data) != 2 * size + 4 * rows * cols:
+                fail(f"{len(data)} bytes of screen from a {cols} x {rows} console")
             a, again = data[:size], data[-size:]
             if a == again:
                 break
-        u = struct.unpack(f"<{ROWS * COLS}I", data[size:-size])
-        rows, cols = a[0], a[1]
-        if (rows, cols) != (ROWS, COLS):
-            fail(f"the console is {cols} x {rows}, not 80 x 25")
-        cells = []
-        for r in range(ROWS):
+        if rows < ROWS or cols < COLS:
+            fail(f"the console is {cols} x {rows}, smaller than 80 x 25")
+        u = struct.unpack(f"<{rows * cols}I", data[size:-size])
+        top, left = (rows - ROWS) // 2, (cols - COLS) // 2
+        self.size = (cols, rows)
+        cells, self.border = [], []
+        for r in range(rows):
             row = []
-            for c in range(COLS):
-                i = 4 + 2 * (r * COLS + c)
-                row.append((a[i], a[i + 1], chr(u[r * COLS + c])))
-            cells.append(row)
-        return cells, (a[3], a[2])  # the console cursor's row and column, 0-based
+            for c in range(cols):
+                i = 4 + 2 * (r * cols + c)
+                cell = (a[i], a[i + 1], chr(u[r * cols + c]))
+                if top <= r < top + ROWS and left <= c < left + COLS:
+                    row.append(cell)
+                else:
+                    self.border.append((r, c, cell))
+            if row:
+                cells.append(row)
+        return cells, (a[3] - top, a[2] - left)  # the cursor's row and column, 0-based
 
     def stop(self):
         if self.qemu.poll() is None:
@@ -346,22 +357,34 @@ def build_initrd(work, game, state_tool):
     return initrd
 
 
+# Where a 512-glyph font puts its ninth glyph bit in a cell's attribute
+# byte: the VGA text console takes the foreground's intensity bit for it (no
+# bright foregrounds), the framebuffer console shifts the colours up a bit
+# (no blinking) and takes bit 0. Set for each boot.
+FRAMEBUFFER = False
+
+
 def expected_attr(fg, bg, glyphs):
-    """The console attribute of a cell in these palette colours: its own
-    order is the palette's; 8 background colours; bright foregrounds by
-    intensity, which a 512-glyph font takes for its ninth glyph bit."""
-    if glyphs == 512:
+    """The colours of a cell in these palette colours, as cell_attr gives
+    them: the console's colour order is the palette's; 8 background
+    colours."""
+    if glyphs == 512 and not FRAMEBUFFER:
         return (bg & 7) << 4 | (fg & 7)
     return (bg & 7) << 4 | fg
 
 
 def cell_attr(attr, glyphs):
-    return attr & ~0x08 & 0x7F if glyphs == 512 else attr & 0x7F
+    """The colours of a cell's attribute byte."""
+    if glyphs == 512:
+        return attr >> 1 if FRAMEBUFFER else attr & 0x77
+    return attr & 0x7F
 
 
 def glyph_of(cell, glyphs):
     glyph, attr, _ = cell
-    return glyph | (0x100 if glyphs == 512 and attr & 0x08 else 0)
+    if glyphs == 512:
+        return glyph | (attr & (0x01 if FRAMEBUFFER else 0x08)) << (8 if FRAMEBUFFER else 5)
+    return glyph
 
 
 def compare(font, expected, shown, skip=()):
@@ -383,8 +406,9 @@ def compare(font, expected, shown, skip=()):
             # A blank's foreground is never seen (curses leaves it as is).
             mask = 0x70 if want == " " else 0x7F
             if cell_attr(cell[1], glyphs) & mask != expected_attr(fg, bg, glyphs) & mask:
-                problems.append(f"row {r + 1}, column {c + 1}: attribute {cell[1]:02x}, "
-                                f"expected {expected_attr(fg, bg, glyphs):02x}")
+                problems.append(f"row {r + 1}, column {c + 1}: colours "
+                                f"{cell_attr(cell[1], glyphs):02x}, expected "
+                                f"{expected_attr(fg, bg, glyphs):02x}")
     return problems
 
 
@@ -399,7 +423,11 @@ def wait_screen(vm, font, expected, what, cursor=None, seconds=60):
     deadline = time.monotonic() + seconds
     while True:
         shown, _ = vm.screen()
-        problems = compare(font, expected, shown, skip)
+        glyphs = font_glyphs(font)
+        problems = compare(font, expected, shown, skip) + [
+            f"row {r + 1}, column {c + 1} around the game's screen: {cell[2]!r}, colours "
+            f"{cell_attr(cell[1], glyphs):02x}" for r, c, cell in vm.border
+            if cell[2] != " " or cell_attr(cell[1], glyphs) & 0x70]
         if not problems:
             return shown
         if time.monotonic() > deadline:
@@ -543,13 +571,25 @@ def main():
     vm = None
     try:
         initrd = build_initrd(work, game, state_tool)
-        vm = Machine(work, kernel, initrd)
-        vm.read_until(rb"@@UP@@\n", 120, "the VM's shell")
-        print(f"booted in {time.monotonic() - began:.1f} s")
-        play_case(vm, oracle, "built-in", "esc")
-        play_case(vm, oracle, "Lat15-Fixed16", "ctrl-c")
-        play_case(vm, oracle, "Uni2-Fixed16", "esc")
-        play_case(vm, oracle, "Uni2-Fixed16", "ctrl-c", suspend_to="Uni2-Terminus16")
+        # The VGA text console (80 x 25), then the framebuffer console of a
+        # VESA mode (1024 x 768: 128 x 48, the game in its middle).
+        global FRAMEBUFFER
+        for name, options in (("VGA text", ""), ("framebuffer", "vga=0x318")):
+            FRAMEBUFFER = options != ""
+            boot = os.path.join(work, name.split()[0].lower())
+            os.mkdir(boot)
+            booting = time.monotonic()
+            vm = Machine(boot, kernel, initrd, options)
+            vm.read_until(rb"@@UP@@\n", 120, "the VM's shell")
+            vm.screen()
+            print(f"{name} console, {vm.size[0]} x {vm.size[1]}: booted in "
+                  f"{time.monotonic() - booting:.1f} s")
+            play_case(vm, oracle, "built-in", "esc")
+            play_case(vm, oracle, "Lat15-Fixed16", "ctrl-c")
+            play_case(vm, oracle, "Uni2-Fixed16", "esc")
+            play_case(vm, oracle, "Uni2-Fixed16", "ctrl-c", suspend_to="Uni2-Terminus16")
+            vm.stop()
+            vm = None
         print(f"all cases passed in {time.monotonic() - began:.1f} s")
         return 0
     except Failure as e:
@@ -562,7 +602,8 @@ def main():
             except Failure:
                 pass
         if vm:
-            print(f"(QEMU's output: {work}/qemu.log, serial: {work}/serial.log)", file=sys.stderr)
+            print(f"(QEMU's output: {vm.work}/qemu.log, serial: {vm.work}/serial.log)",
+                  file=sys.stderr)
         return 1
     finally:
         if vm:
