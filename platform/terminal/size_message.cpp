@@ -9,9 +9,18 @@ std::string SizeMessage(int cols, int rows) {
     return "ZAVRO Othello can use a terminal of at most " + std::to_string(kMaxCursesCols) + " x " +
            std::to_string(kMaxCursesRows) + "; this one is " + std::to_string(cols) + " x " +
            std::to_string(rows) + ".";
-  return "ZAVRO Othello needs a terminal of at least " + std::to_string(kCols) + " x " +
-         std::to_string(kRows) + "; this one is " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ".";
+  std::string message = "ZAVRO Othello needs a terminal of at least " + std::to_string(kCols) +
+                        " x " + std::to_string(kRows) + "; this one is " + std::to_string(cols) +
+                        " x " + std::to_string(rows) + ".";
+  // How to get there.
+  auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string wider = cols < kCols ? count(kCols - cols, "column wider", "columns wider") : "";
+  std::string taller = rows < kRows ? count(kRows - rows, "row taller", "rows taller") : "";
+  if (wider.empty() && taller.empty()) return message;
+  return message + " Make the window " + wider + (wider.empty() || taller.empty() ? "" : " and ") +
+         taller + ", or its font smaller.";
 }
 
 std::vector<std::string> WrapWords(std::string_view text, int width) {

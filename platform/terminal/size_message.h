@@ -15,7 +15,8 @@ constexpr int kMaxCursesRows = 1000;
 constexpr int kMaxCursesCols = 1000;
 
 // "ZAVRO Othello needs a terminal of at least 80 x 25; this one is C x R."
-// or, above the largest, "ZAVRO Othello can use a terminal of at most
+// and how to get there ("Make the window 1 row taller, or its font
+// smaller."); or, above the largest, "ZAVRO Othello can use a terminal of at most
 // 1000 x 1000; this one is C x R."
 std::string SizeMessage(int cols, int rows);
 

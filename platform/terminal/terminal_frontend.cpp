@@ -128,6 +128,11 @@ struct TerminalFrontEnd::Impl {
   // clock run again (closing), so that the game can get to its end.
   bool tooSmall = false;           // or too large: the game cannot be shown
   int realRows = 0, realCols = 0;  // the terminal's size, past what curses has
+  // A terminal smaller than the screen at the start is asked to grow to it
+  // (CSI 8 t); where it has, it is asked back to its size at the end,
+  // unless the user has resized it meanwhile.
+  int startRows = 0, startCols = 0, askedRows = 0, askedCols = 0;
+  bool grown = false;
   bool sizeMessageShown = false;
   bool closing = false;
   GameClock clock;
@@ -159,6 +164,9 @@ struct TerminalFrontEnd::Impl {
   // Draws every cell (full) or only these.
   void Render(bool full, std::span<const CellPos> changed = {});
   void DrawSizeMessage();
+  void AskToGrow(std::string_view term);
+  static std::string SizeRequest(int rows, int cols);
+  void GiveSizeBack();
   void CheckSize();
   void Redraw(bool screenLost);
   void Suspend();
@@ -222,6 +230,31 @@ void TerminalFrontEnd::Impl::Start() {
                                   tigetflag("hs") > 0 ? CapabilityBytes("fsl") : "");
   ArmEmergencyRestore();
   CheckSize();
+  AskToGrow(term != nullptr ? term : "");
+}
+
+// Terminals that let a program resize their window (the VTE ones; xterm
+// where window operations are allowed) grow to the screen's 80 x 25; the
+// others ignore the request, and the size message says what to do.
+void TerminalFrontEnd::Impl::AskToGrow(std::string_view term) {
+  if (!tooSmall || realRows > kMaxCursesRows || realCols > kMaxCursesCols) return;
+  if (!IsXtermLike(term) || term.starts_with("tmux") || term.starts_with("screen")) return;
+  startRows = realRows;
+  startCols = realCols;
+  askedRows = std::max(realRows, kRows);
+  askedCols = std::max(realCols, kCols);
+  WriteDirect(SizeRequest(askedRows, askedCols));
+}
+
+std::string TerminalFrontEnd::Impl::SizeRequest(int rows, int cols) {
+  return "\033[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+}
+
+// The size the terminal had at the start, where it grew at our request.
+void TerminalFrontEnd::Impl::GiveSizeBack() {
+  if (!grown) return;
+  grown = false;
+  WriteDirect(SizeRequest(startRows, startCols));
 }
 
 // newterm, told a size that curses can hold where the terminal is larger
@@ -328,6 +361,7 @@ void TerminalFrontEnd::Impl::ArmEmergencyRestore() {
   bytes += CapabilityBytes("cnorm");
   bytes += CapabilityBytes("rmcup");
   if (titleSaved) bytes += titleWay.pop;
+  if (grown) bytes += SizeRequest(startRows, startCols);
   SetEmergencyRestore(out, bytes, shellModes);
 }
 
@@ -360,6 +394,7 @@ void TerminalFrontEnd::Impl::Stop() {
   InputModes(false);
   OwnColors(false);
   PutBackTitle();
+  GiveSizeBack();
   delscreen(screen);
   screen = nullptr;
 }
@@ -455,6 +490,12 @@ void TerminalFrontEnd::Impl::CheckSize() {
   } else {
     realRows = LINES;
     realCols = COLS;
+  }
+  bool wasGrown = grown;
+  grown = askedRows > 0 && realRows == askedRows && realCols == askedCols;
+  if (grown != wasGrown) {
+    if (!grown) askedRows = askedCols = 0;  // resized by the user: theirs now
+    ArmEmergencyRestore();
   }
   bool wasSmall = tooSmall;
   tooSmall = !fits || LINES < kRows || COLS < kCols;

@@ -11,6 +11,8 @@ constexpr std::string_view kXtermLike[] = {
     "st",    "vte",    "gnome",   "konsole",   "putty",  "mintty", "iterm",
     "iTerm", "iTerm2", "contour", "ghostty",   "mlterm", "tmux",   "screen"};
 
+}  // namespace
+
 bool IsXtermLike(std::string_view term) {
   for (std::string_view family : kXtermLike) {
     if (!term.starts_with(family)) continue;
@@ -20,8 +22,6 @@ bool IsXtermLike(std::string_view term) {
   }
   return false;
 }
-
-}  // namespace
 
 TitleSequences ChooseTitleSequences(std::string_view term, std::string_view toStatusLine,
                                     std::string_view fromStatusLine) {

@@ -6,6 +6,10 @@
 
 namespace platform::terminal {
 
+// Whether a terminal type, by the first part of its name, is of the xterm
+// family (or tmux or GNU screen), which take xterm's requests.
+bool IsXtermLike(std::string_view term);
+
 struct TitleSequences {
   std::string begin;  // then the title's text
   std::string end;

@@ -16,6 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e/lib.sh"
 # shellcheck source=e2e/cases.sh
 source "$here/e2e/cases.sh"  # zt_wait_menu
+# shellcheck source=real_lib.sh
+source "$here/real_lib.sh"
 
 # split_esc GAP REST: Esc, then REST GAP seconds later.
 split_esc() {
@@ -155,6 +157,30 @@ case_huge_sizes() {
   command -v python3 >/dev/null || zt_fail "python3 is not installed (see scripts/packages/test)"
   [ -x "$ZT_BIN" ] || zt_fail "no program at $ZT_BIN"
   python3 "$here/pty_sizes.py" "$ZT_BIN" || zt_fail "a size too large went wrong"
+}
+
+# A VTE terminal (xfce4-terminal) opened at 80 x 24, as it opens by
+# default: the program asks it to grow to 80 x 25 and plays there; at the
+# end it is asked back to 80 x 24.
+case_vte_grows() {
+  rt_need xfce4-terminal python3
+  rt_start_x
+  # shellcheck disable=SC2154 # rt_dir: set by rt_start_x (real_lib.sh)
+  local run=$rt_dir/run.sh
+  rt_script "$run" "'$ZT_BIN'"
+  rt_spawn xfce4-terminal --disable-server --geometry 80x24 -x "$run"
+  rt_wait_file "$run.before" "the terminal's shell"
+  [ "$(cat "$run.before")" = "24 80" ] || zt_fail "xfce4-terminal opened at $(cat "$run.before"), not 24 80"
+  local shell_pid program
+  shell_pid=$(cat "$run.pid")
+  zt_poll "the program" pgrep -P "$shell_pid"
+  program=$(pgrep -P "$shell_pid")
+  zt_poll "the terminal grown to 80 x 25 (it is $(rt_tty_size "$program"))" rt_size_is "$program" "25 80"
+  rt_focus_all xfce4-terminal
+  xdotool key Escape
+  rt_wait_file "$run.status" "the program's end"
+  [ "$(cat "$run.status")" = 0 ] || zt_fail "exit status $(cat "$run.status")"
+  zt_poll "the terminal back at 80 x 24 (it is $(rt_tty_size "$shell_pid"))" rt_size_is "$shell_pid" "24 80"
 }
 
 name=${1:?usage: desktop_e2e.sh CASE}

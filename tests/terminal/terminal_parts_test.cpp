@@ -727,7 +727,13 @@ TEST(SizeMessage, ATerminalTooLargeForCursesIsNamedWithItsSize) {
 
 TEST(SizeMessage, NamesBothSizesAndWrapsAtSpaces) {
   std::string message = SizeMessage(60, 20);
-  EXPECT_EQ(message, "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20.");
+  EXPECT_EQ(message,
+            "ZAVRO Othello needs a terminal of at least 80 x 25; this one is 60 x 20. Make the "
+            "window 20 columns wider and 5 rows taller, or its font smaller.");
+  EXPECT_TRUE(SizeMessage(80, 24).ends_with(
+      "this one is 80 x 24. Make the window 1 row taller, or its font smaller."));
+  EXPECT_TRUE(SizeMessage(79, 40).ends_with(
+      "this one is 79 x 40. Make the window 1 column wider, or its font smaller."));
   for (int width : {1, 5, 12, 40, 60, 79, 200}) {
     std::vector<std::string> lines = WrapWords(message, width);
     std::string joined;
