@@ -26,6 +26,11 @@ std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
   }
   i += k;
   if (k <= extra) return std::nullopt;  // cut short
+  // Each code point has one form, the shortest; surrogates and what lies
+  // past U+10FFFF are no characters.
+  constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[extra]) return std::nullopt;
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
   return cp;
 }
 

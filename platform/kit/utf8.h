@@ -9,8 +9,9 @@
 namespace kit {
 
 // The code point of the UTF-8 sequence at text[i], moving i past the bytes
-// it took; nothing for a stray byte or a sequence cut short or broken (i
-// then moves past the bytes that belonged to it).
+// it took; nothing for a stray byte, a sequence cut short or broken, an
+// overlong form (C0 B1 is no '1'), a surrogate or a code point past
+// U+10FFFF (i then moves past the bytes that belonged to it).
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i);
 
 // Appends the UTF-8 bytes of the code point cp (at most U+10FFFF) to out.

@@ -83,6 +83,30 @@ TEST(Utf8, NextCodePointMovesPastWhatItRead) {
       {"\x80", std::nullopt, 1},
       {"\xE2\x98", std::nullopt, 2},
       {"\xE2x", std::nullopt, 1},
+      {"\xFF", std::nullopt, 1},
+      // The largest and smallest of each length, and the code points around
+      // the surrogates.
+      {"\x7F", U'\x7F', 1},
+      {"\xC2\x80", U'\u0080', 2},
+      {"\xDF\xBF", U'\u07FF', 2},
+      {"\xE0\xA0\x80", U'\u0800', 3},
+      {"\xED\x9F\xBF", U'\uD7FF', 3},
+      {"\xEE\x80\x80", U'\uE000', 3},
+      {"\xEF\xBF\xBF", U'\uFFFF', 3},
+      {"\xF0\x90\x80\x80", U'\U00010000', 4},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+      // Overlong forms, each a whole sequence that gives nothing.
+      {"\xC0\xB1", std::nullopt, 2},
+      {"\xC1\xBF", std::nullopt, 2},
+      {"\xE0\x80\xB1", std::nullopt, 3},
+      {"\xE0\x9F\xBF", std::nullopt, 3},
+      {"\xF0\x80\x80\xB1", std::nullopt, 4},
+      {"\xF0\x8F\xBF\xBF", std::nullopt, 4},
+      // Surrogates, and past U+10FFFF.
+      {"\xED\xA0\x80", std::nullopt, 3},
+      {"\xED\xBF\xBF", std::nullopt, 3},
+      {"\xF4\x90\x80\x80", std::nullopt, 4},
+      {"\xF7\xBF\xBF\xBF", std::nullopt, 4},
   };
   for (const Case& c : cases) {
     size_t i = 0;
