@@ -1,6 +1,7 @@
 #include "platform/window/desktop_scale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/kit/text_renderer.h"
@@ -51,9 +52,13 @@ int DesktopScale(const char* gdkScale, int xftDpi) {
 }
 
 int LargestScaleThatFits(int usableWidth, int usableHeight, const Frame& frame) {
-  int width = usableWidth - frame.left - frame.right;
-  int height = usableHeight - frame.top - frame.bottom;
-  return std::max(1, std::min(width / kit::kPictureWidth, height / kit::kPictureHeight));
+  // A frame says how much it takes; less than nothing it cannot take. Added
+  // up in 64 bits, as four sides near the largest int overflow an int.
+  auto side = [](int extent) { return static_cast<int64_t>(std::max(extent, 0)); };
+  int64_t width = int64_t{usableWidth} - side(frame.left) - side(frame.right);
+  int64_t height = int64_t{usableHeight} - side(frame.top) - side(frame.bottom);
+  int64_t scale = std::min(width / kit::kPictureWidth, height / kit::kPictureHeight);
+  return static_cast<int>(std::max<int64_t>(1, scale));
 }
 
 ScaleChoice ChooseScale(int requested, int desktop, int usableWidth, int usableHeight,
@@ -61,7 +66,7 @@ ScaleChoice ChooseScale(int requested, int desktop, int usableWidth, int usableH
   int largest = LargestScaleThatFits(usableWidth, usableHeight, frame);
   if (requested < 1) return {std::min(std::max(desktop, 1), largest), {}};
   if (requested <= largest) return {requested, {}};
-  bool framed = frame.left + frame.right + frame.top + frame.bottom > 0;
+  bool framed = frame.left > 0 || frame.right > 0 || frame.top > 0 || frame.bottom > 0;
   return {largest, "--scale " + std::to_string(requested) +
                        " does not fit the screen's usable area of " + std::to_string(usableWidth) +
                        " x " + std::to_string(usableHeight) +

@@ -28,7 +28,8 @@ int XftDpi(std::string_view resources);
 int DesktopScale(const char* gdkScale, int xftDpi);
 
 // The largest scale at which the window and its frame fit an area of
-// usableWidth x usableHeight pixels; at least 1.
+// usableWidth x usableHeight pixels; at least 1. A side of the frame below
+// 0 counts as 0, and any sides, however large, are added up whole.
 int LargestScaleThatFits(int usableWidth, int usableHeight, const Frame& frame);
 
 struct ScaleChoice {

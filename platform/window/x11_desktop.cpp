@@ -5,7 +5,10 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/kit/text_renderer.h"
@@ -47,8 +50,13 @@ std::optional<Frame> ReadFrame(Display* d, Window w, Atom extents) {
   std::optional<Frame> frame;
   if (type == XA_CARDINAL && format == 32 && count == 4) {
     const long* v = reinterpret_cast<const long*>(data);  // format 32 is long in Xlib
-    frame = Frame{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                  static_cast<int>(v[3])};
+    // A CARDINAL is 32 bits without a sign; one past the largest int is
+    // taken as the largest.
+    auto extent = [](long value) {
+      uint32_t cardinal = static_cast<uint32_t>(value);
+      return static_cast<int>(std::min<uint32_t>(cardinal, INT_MAX));
+    };
+    frame = Frame{extent(v[0]), extent(v[1]), extent(v[2]), extent(v[3])};
   }
   XFree(data);
   return frame;

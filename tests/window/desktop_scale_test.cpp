@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 using platform::window::ChooseScale;
 using platform::window::DesktopScale;
 using platform::window::Frame;
+using platform::window::LargestScaleThatFits;
 using platform::window::XftDpi;
 
 TEST(DesktopScale, ReadsXftDpiFromTheResourceString) {
@@ -65,6 +70,43 @@ TEST(DesktopScale, TheDesktopsScaleIsCappedByWhatFitsAndScaleNWins) {
   EXPECT_EQ(ChooseScale(3, 1, 1920, 1080, none).error,
             "--scale 3 does not fit the screen's usable area of 1920 x 1080; the largest scale "
             "that fits is 2");
+}
+
+// The frame as a window manager gives it, whatever it says: no sum of its
+// sides overflows, and a side below 0 makes no window larger than the area.
+TEST(DesktopScale, AnyFrameGivesAScaleThatFits) {
+  constexpr int kHuge = 0x7FFFFFFF;
+  struct Case {
+    const char* what;
+    int width, height;
+    Frame frame;
+    int scale;
+  } cases[] = {
+      {"no frame", 3840, 2160, {}, 5},
+      {"a plain frame", 1280, 826, {0, 0, 21, 5}, 2},
+      {"a frame one pixel too tall", 1280, 825, {0, 0, 21, 5}, 1},
+      {"every side the largest int", 3840, 2160, {kHuge, kHuge, kHuge, kHuge}, 1},
+      {"one side the largest int", 3840, 2160, {0, kHuge, 0, 0}, 1},
+      {"the smallest int", 3840, 2160, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, 5},
+      {"sides of -2000", 1280, 800, {-2000, -2000, -2000, -2000}, 2},
+      {"a frame larger than the area", 640, 400, {1000, 1000, 1000, 1000}, 1},
+      {"no area at all", 0, 0, {}, 1},
+  };
+  for (const Case& c : cases) {
+    int scale = LargestScaleThatFits(c.width, c.height, c.frame);
+    EXPECT_EQ(scale, c.scale) << c.what;
+    // Frame and window inside the area, unless nothing fits (scale 1).
+    if (scale > 1) {
+      EXPECT_LE(int64_t{scale} * 640 + std::max(c.frame.left, 0) + std::max(c.frame.right, 0),
+                c.width)
+          << c.what;
+      EXPECT_LE(int64_t{scale} * 400 + std::max(c.frame.top, 0) + std::max(c.frame.bottom, 0),
+                c.height)
+          << c.what;
+    }
+  }
+  EXPECT_EQ(ChooseScale(0, 4, 1280, 800, {-2000, -2000, -2000, -2000}).scale, 2);
+  EXPECT_EQ(ChooseScale(2, 1, 3840, 2160, {kHuge, kHuge, kHuge, kHuge}).scale, 1);
 }
 
 }  // namespace
