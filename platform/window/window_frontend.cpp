@@ -11,6 +11,7 @@
 
 #include "platform/kit/vga_font.h"
 #include "platform/window/desktop_scale.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/x11_desktop.h"
 #include "platform/window/x11_errors.h"
 #include "platform/window/x11_image.h"
@@ -139,6 +140,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   EndWhenTheDisplayCloses();
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  StartNoSessionBus();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail(OpenError::Kind::NoDisplay, "SDL: " + OneLine(SDL_GetError()));
   }

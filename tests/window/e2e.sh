@@ -138,6 +138,37 @@ case "$case_name" in
     expect_exit 0
     ;;
 
+  no_session_bus_starts_none)
+    # Without a D-Bus session bus (none named, none in XDG_RUNTIME_DIR), as
+    # under Xvfb, ssh -X or CI: the game starts none (libdbus would have
+    # dbus-launch start a dbus-daemon that outlives it and writes into
+    # HOME), leaves no process behind and writes nothing into HOME.
+    need dbus-launch
+    start_x
+    home="$work/home"
+    mkdir "$home"
+    export HOME="$home"
+    unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+    start_app
+    wait_screen "$(expected)"
+    keys Escape
+    expect_exit 0
+    # Whatever still runs with this HOME was started by the game: ended
+    # here, and named.
+    left=()
+    for environ in /proc/[0-9]*/environ; do
+      if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "HOME=$home"; then
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        left+=("$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)")
+        kill -KILL "$pid" 2>/dev/null || true
+      fi
+    done
+    [ ${#left[@]} -eq 0 ] || fail "processes outlive the game: ${left[*]}"
+    written=$(find "$home" -mindepth 1)
+    [ -z "$written" ] || fail "the game wrote into HOME: $written"
+    ;;
+
   no_display)
     check_no_display() {
       local status=0
