@@ -500,12 +500,13 @@ def play_case(vm, oracle, font, end_by, suspend_to=None):
 
     # A game in progress: a few moves of the oracle's game, the human's
     # cursor on a dot and then on a white disc.
+    # Each step's keys once the previous step shows, as a player types.
     keys = []
-    for step in oracle.steps[:5]:
+    for n, step in enumerate(oracle.steps[:5]):
+        send_keys(vm, step[0].split())
         keys += step[0].split()
-    send_keys(vm, keys)
-    game, cursor = oracle.screen(keys)
-    shown = wait_screen(vm, font, game, "the game after 4 moves", cursor)
+        game, cursor = oracle.screen(keys)
+        shown = wait_screen(vm, font, game, f"the game after {n} moves", cursor)
     glyphs = font_glyphs(font)
     by_code = {}
     for r in range(ROWS):
@@ -538,7 +539,12 @@ def play_case(vm, oracle, font, end_by, suspend_to=None):
         cr, cc = r, c
 
     if end_by == "esc":
-        send_keys(vm, ["Escape", "Escape"])  # the suspension menu, then quit
+        # The suspension menu, then quit: two Escs at once would be one
+        # (Esc typed with Esc, as Alt+Esc).
+        send_keys(vm, ["Escape"])
+        menu, menu_cursor = oracle.screen(keys + ["Escape"])
+        wait_screen(vm, font, menu, "the suspension menu", menu_cursor)
+        send_keys(vm, ["Escape"])
     else:
         vm.key("ctrl-c")
     out = vm.check("i=0; while [ ! -s /tmp/status ] && [ $i -lt 200 ]; do sleep 0.1; "
