@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# The window version's Wayland window beside its X window and the bare
+# windows of each (bench/window/bare_wayland_window.cpp, a 640 x 400 wl_shm
+# toplevel filled once; bench/window/bare_sdl_window.cpp on X):
+#   - start-up: from just before the program starts to its first frame
+#     reaching the display server: on Wayland the moment a headless sway
+#     maps the window (which it does on the window's first buffer; sway's
+#     "window new" event), on X the moment the first full frame has reached
+#     Xvfb's pixels (bench/window/first_frame.cpp); the median of 9 starts
+#     of each, taken in turns;
+#   - idle CPU over 10 s in the menu, CPU while the cursor blinks over 10 s
+#     in a game (at 640 x 400, and on Wayland also tiled to the whole
+#     1280 x 800 output), peak memory (VmHWM) and threads.
+# sway runs as an unprivileged user (it refuses root) with a runtime folder
+# of its own and the pixman renderer: no GPU is needed.
+# Needs ROOT and BUILD_DIR (bench/run sets them).
+# The figures (wl_cpu, x_hwm, ...) are set by name, with eval:
+# shellcheck disable=SC2154
+set -euo pipefail
+: "${ROOT:?}" "${BUILD_DIR:?}"
+exe="$BUILD_DIR/zavro-othello"
+if [ ! -x "$exe" ]; then
+  echo "wayland: $exe is not built; skipped"
+  exit 0
+fi
+for tool in sway swaymsg wtype setpriv wayland-scanner pkg-config Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "wayland: $tool is missing; skipped"
+    exit 0
+  fi
+done
+
+# The bare windows and the first-frame watcher, built here with the same
+# compiler and optimisation.
+tools="$BUILD_DIR/bench-wayland"
+mkdir -p "$tools"
+protocols=$(pkg-config --variable=pkgdatadir wayland-protocols)
+bare_wl="$tools/bare_wayland_window"
+src="$ROOT/bench/window/bare_wayland_window.cpp"
+if [ ! -x "$bare_wl" ] || [ "$src" -nt "$bare_wl" ]; then
+  wayland-scanner client-header "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell-client.h"
+  wayland-scanner private-code "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell.c"
+  "${CC:-cc}" -O2 -c -o "$tools/xdg-shell.o" "$tools/xdg-shell.c" $(pkg-config --cflags wayland-client)
+  # shellcheck disable=SC2046
+  "${CXX:-c++}" -O2 -std=c++20 -I"$tools" -o "$bare_wl" "$src" "$tools/xdg-shell.o" \
+    $(pkg-config --cflags --libs wayland-client)
+fi
+bare_x="$tools/bare_sdl_window"
+src="$ROOT/bench/window/bare_sdl_window.cpp"
+if [ ! -x "$bare_x" ] || [ "$src" -nt "$bare_x" ]; then
+  # shellcheck disable=SC2046
+  "${CXX:-c++}" -O2 -std=c++20 -o "$bare_x" "$src" $(pkg-config --cflags --libs sdl2)
+fi
+frame_tool="$tools/first_frame"
+src="$ROOT/bench/window/first_frame.cpp"
+if [ ! -x "$frame_tool" ] || [ "$src" -nt "$frame_tool" ]; then
+  # shellcheck disable=SC2046
+  if ! pkg-config --exists xdamage x11 ||
+    ! "${CXX:-c++}" -O2 -std=c++20 -o "$frame_tool" "$src" $(pkg-config --cflags --libs xdamage x11); then
+    echo "wayland: no DAMAGE headers (libxdamage-dev); skipped"
+    exit 0
+  fi
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"
+app_pid="" sway_pid="" events_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$events_pid" "$sway_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=scripts/servers.sh
+source "$ROOT/scripts/servers.sh"
+
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+status_field() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+idle_cpu() {
+  local a b
+  a=$(cpu_ns "$app_pid")
+  sleep "$1"
+  b=$(cpu_ns "$app_pid")
+  awk -v a="$a" -v b="$b" -v s="$1" 'BEGIN {printf "%.2f", (b - a) / (s * 1e9) * 100}'
+}
+stop() {
+  kill -TERM "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+# ---- Wayland: a headless sway with one 1280 x 800 output at scale 1.
+runtime="$work/run"
+mkdir -m 700 "$runtime"
+chown 65534:65534 "$runtime"
+cat >"$work/sway.config" <<CONFIG
+output HEADLESS-1 resolution 1280x800 position 0,0 scale 1
+default_border normal
+xwayland disable
+for_window [title="."] floating enable
+input type:keyboard repeat_delay 3600000
+CONFIG
+chmod 644 "$work/sway.config"
+setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" \
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 600); do
+  socket=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
+  [ -n "$socket" ] && [ -S "$runtime/wayland-1" ] && SWAYSOCK=$socket swaymsg -t get_outputs >/dev/null 2>&1 && break
+  sleep 0.05
+done
+[ -n "$socket" ] || { echo "wayland: sway did not start" >&2; exit 1; }
+export XDG_RUNTIME_DIR=$runtime SWAYSOCK=$socket
+wl_env=(env -u DISPLAY WAYLAND_DISPLAY=wayland-1)
+
+# Each window event of sway, with the moment it came (nanoseconds).
+swaymsg -t subscribe -m '["window"]' | while IFS= read -r line; do
+  echo "${EPOCHREALTIME/./}000 $line"
+done >"$work/events" &
+events_pid=$!
+sleep 0.5
+
+# wl_start PROGRAM: starts it on sway and waits until sway maps its window;
+# sets app_pid and startup_ms.
+wl_start() {
+  local before t0 t1=""
+  before=$(grep -c '"change": "new"' "$work/events" || true)
+  t0=$(date +%s%N)
+  "${wl_env[@]}" "$1" 2>/dev/null &
+  app_pid=$!
+  for _ in $(seq 3000); do
+    t1=$(grep '"change": "new"' "$work/events" | sed -n "$((before + 1))p" | awk '{print $1}')
+    [ -n "$t1" ] && break
+    sleep 0.01
+  done
+  [ -n "$t1" ] || { echo "wayland: $1 showed no window" >&2; exit 1; }
+  startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
+}
+
+# ---- X: a private Xvfb, the same program with WAYLAND_DISPLAY unset.
+start_xvfb "$work" 1024x768 24 || exit 1
+x_env=(env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY")
+x_start() {
+  local out="$work/frame.$RANDOM" t0 t1 watcher
+  "$frame_tool" 640 400 >"$out" &
+  watcher=$!
+  for _ in $(seq 1000); do
+    grep -q '^ready$' "$out" && break
+    sleep 0.01
+  done
+  t0=$(date +%s%N)
+  "${x_env[@]}" "$1" 2>/dev/null &
+  app_pid=$!
+  wait "$watcher" || { echo "wayland: $1 showed no frame on X" >&2; exit 1; }
+  t1=$(sed -n 2p "$out")
+  startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
+}
+
+# Start-up, in turns.
+declare -A times
+for _ in $(seq 9); do
+  for who in bare_wl wl bare_x x; do
+    case $who in
+      bare_wl) wl_start "$bare_wl" ;;
+      wl) wl_start "$exe" ;;
+      bare_x) x_start "$bare_x" ;;
+      x) x_start "$exe" ;;
+    esac
+    times[$who]+="$startup_ms "
+    stop
+  done
+done
+for who in bare_wl wl bare_x x; do
+  eval "${who}_startup=$(printf '%s\n' ${times[$who]} | median)"
+done
+
+# settled WHO: the program started as WHO, settled into its wait: idle CPU,
+# peak memory and threads into WHO_*.
+settled() {
+  case $1 in
+    bare_wl) wl_start "$bare_wl" ;;
+    wl) wl_start "$exe" ;;
+    bare_x) x_start "$bare_x" ;;
+    x) x_start "$exe" ;;
+  esac
+  sleep 1
+  eval "$1_cpu=$(idle_cpu 10)"
+  eval "$1_hwm=$(status_field "$app_pid" VmHWM)"
+  eval "$1_threads=$(status_field "$app_pid" Threads)"
+}
+settled bare_wl
+stop
+settled bare_x
+stop
+settled x
+wid=$(DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)
+xdotool windowfocus --sync "$wid" key Return
+sleep 1
+x_blink=$(idle_cpu 10)
+x_blink_hwm=$(status_field "$app_pid" VmHWM)
+stop
+settled wl
+wtype -s 100 -k Return
+sleep 1
+wl_blink=$(idle_cpu 10)
+swaymsg '[app_id="invalid.zavro.othello"] floating disable' >/dev/null
+sleep 1
+wl_tiled_blink=$(idle_cpu 10)
+wl_blink_hwm=$(status_field "$app_pid" VmHWM)
+stop
+
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
+
+echo "wayland start-up to the first frame: $wl_startup ms, median of 9 (X: $x_startup ms," \
+  "$(ratio "$wl_startup" "$x_startup"); bare Wayland window: $bare_wl_startup ms; bare SDL2 window on X: $bare_x_startup ms)"
+echo "wayland peak memory (VmHWM) in the menu: $(mb "$wl_hwm") (X: $(mb "$x_hwm"), $(ratio "$wl_hwm" "$x_hwm");" \
+  "bare Wayland window: $(mb "$bare_wl_hwm"); bare SDL2 window on X: $(mb "$bare_x_hwm"))"
+echo "wayland peak memory after 10 s of a game: $(mb "$wl_blink_hwm") (X: $(mb "$x_blink_hwm"), $(ratio "$wl_blink_hwm" "$x_blink_hwm"))"
+echo "wayland idle CPU (menu, 10 s): $wl_cpu % of one core (X: $x_cpu %; bare Wayland window: $bare_wl_cpu %)"
+echo "wayland CPU while the cursor blinks (game, 10 s): $wl_blink % of one core at 640 x 400," \
+  "$wl_tiled_blink % tiled to 1280 x 800 (X: $x_blink % at 640 x 400, $(ratio "$wl_blink" "$x_blink"))"
+echo "wayland threads: $wl_threads (X: $x_threads; bare Wayland window: $bare_wl_threads)"
