@@ -9,8 +9,9 @@
 #     Xvfb's pixels (bench/window/first_frame.cpp); the median of 9 starts
 #     of each, taken in turns;
 #   - idle CPU over 10 s in the menu, CPU while the cursor blinks over 10 s
-#     in a game (at 640 x 400, and on Wayland also tiled to the whole
-#     1280 x 800 output), peak memory (VmHWM) and threads.
+#     in a game, at 640 x 400 and then as large as sway tiles the window on
+#     its 1280 x 800 output (the X window resized to the same), peak memory
+#     (VmHWM) and threads.
 # sway runs as an unprivileged user (it refuses root) with a runtime folder
 # of its own and the pixman renderer: no GPU is needed.
 # Needs ROOT and BUILD_DIR (bench/run sets them).
@@ -40,6 +41,7 @@ src="$ROOT/bench/window/bare_wayland_window.cpp"
 if [ ! -x "$bare_wl" ] || [ "$src" -nt "$bare_wl" ]; then
   wayland-scanner client-header "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell-client.h"
   wayland-scanner private-code "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell.c"
+  # shellcheck disable=SC2046
   "${CC:-cc}" -O2 -c -o "$tools/xdg-shell.o" "$tools/xdg-shell.c" $(pkg-config --cflags wayland-client)
   # shellcheck disable=SC2046
   "${CXX:-c++}" -O2 -std=c++20 -I"$tools" -o "$bare_wl" "$src" "$tools/xdg-shell.o" \
@@ -67,7 +69,8 @@ chmod 755 "$work"
 app_pid="" sway_pid="" events_pid=""
 cleanup() {
   local pid
-  for pid in "$app_pid" "$events_pid" "$sway_pid"; do
+  # sway's end ends the event reader too.
+  for pid in "$app_pid" "$sway_pid" "$events_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   stop_xvfb
@@ -134,7 +137,7 @@ wl_start() {
   "${wl_env[@]}" "$1" 2>/dev/null &
   app_pid=$!
   for _ in $(seq 3000); do
-    t1=$(grep '"change": "new"' "$work/events" | sed -n "$((before + 1))p" | awk '{print $1}')
+    t1=$(grep '"change": "new"' "$work/events" | sed -n "$((before + 1))p" | awk '{print $1}') || true
     [ -n "$t1" ] && break
     sleep 0.01
   done
@@ -143,7 +146,7 @@ wl_start() {
 }
 
 # ---- X: a private Xvfb, the same program with WAYLAND_DISPLAY unset.
-start_xvfb "$work" 1024x768 24 || exit 1
+start_xvfb "$work" 1280x1024 24 || exit 1
 x_env=(env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY")
 x_start() {
   local out="$work/frame.$RANDOM" t0 t1 watcher
@@ -176,6 +179,7 @@ for _ in $(seq 9); do
   done
 done
 for who in bare_wl wl bare_x x; do
+  # shellcheck disable=SC2086 # the times, one a word
   eval "${who}_startup=$(printf '%s\n' ${times[$who]} | median)"
 done
 
@@ -197,21 +201,35 @@ settled bare_wl
 stop
 settled bare_x
 stop
+# In a game the cursor blinks: at 640 x 400, then with the window as large
+# as sway tiles it on its output.
+settled wl
+WAYLAND_DISPLAY=wayland-1 wtype -s 100 -k Return
+sleep 1
+wl_blink=$(idle_cpu 10)
+wl_blink_hwm=$(status_field "$app_pid" VmHWM)
+swaymsg '[app_id="invalid.zavro.othello"] floating disable' >/dev/null
+sleep 1
+tiled=$(swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == "invalid.zavro.othello":
+        print("%dx%d" % (n["window_rect"]["width"], n["window_rect"]["height"])); sys.exit()
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))')
+wl_tiled_blink=$(idle_cpu 10)
+wl_tiled_hwm=$(status_field "$app_pid" VmHWM)
+stop
 settled x
 wid=$(DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)
 xdotool windowfocus --sync "$wid" key Return
 sleep 1
 x_blink=$(idle_cpu 10)
 x_blink_hwm=$(status_field "$app_pid" VmHWM)
-stop
-settled wl
-wtype -s 100 -k Return
+xdotool windowsize --sync "$wid" "${tiled%x*}" "${tiled#*x}"
 sleep 1
-wl_blink=$(idle_cpu 10)
-swaymsg '[app_id="invalid.zavro.othello"] floating disable' >/dev/null
-sleep 1
-wl_tiled_blink=$(idle_cpu 10)
-wl_blink_hwm=$(status_field "$app_pid" VmHWM)
+x_tiled_blink=$(idle_cpu 10)
+x_tiled_hwm=$(status_field "$app_pid" VmHWM)
 stop
 
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
@@ -221,8 +239,10 @@ echo "wayland start-up to the first frame: $wl_startup ms, median of 9 (X: $x_st
   "$(ratio "$wl_startup" "$x_startup"); bare Wayland window: $bare_wl_startup ms; bare SDL2 window on X: $bare_x_startup ms)"
 echo "wayland peak memory (VmHWM) in the menu: $(mb "$wl_hwm") (X: $(mb "$x_hwm"), $(ratio "$wl_hwm" "$x_hwm");" \
   "bare Wayland window: $(mb "$bare_wl_hwm"); bare SDL2 window on X: $(mb "$bare_x_hwm"))"
-echo "wayland peak memory after 10 s of a game: $(mb "$wl_blink_hwm") (X: $(mb "$x_blink_hwm"), $(ratio "$wl_blink_hwm" "$x_blink_hwm"))"
+echo "wayland peak memory after 10 s of a game: $(mb "$wl_blink_hwm") (X: $(mb "$x_blink_hwm")," \
+  "$(ratio "$wl_blink_hwm" "$x_blink_hwm")); then at $tiled: $(mb "$wl_tiled_hwm") (X: $(mb "$x_tiled_hwm")," \
+  "$(ratio "$wl_tiled_hwm" "$x_tiled_hwm"))"
 echo "wayland idle CPU (menu, 10 s): $wl_cpu % of one core (X: $x_cpu %; bare Wayland window: $bare_wl_cpu %)"
-echo "wayland CPU while the cursor blinks (game, 10 s): $wl_blink % of one core at 640 x 400," \
-  "$wl_tiled_blink % tiled to 1280 x 800 (X: $x_blink % at 640 x 400, $(ratio "$wl_blink" "$x_blink"))"
+echo "wayland CPU while the cursor blinks (game, 10 s): $wl_blink % of one core at 640 x 400" \
+  "(X: $x_blink %, $(ratio "$wl_blink" "$x_blink")); at $tiled: $wl_tiled_blink % (X: $x_tiled_blink %)"
 echo "wayland threads: $wl_threads (X: $x_threads; bare Wayland window: $bare_wl_threads)"
