@@ -13,7 +13,7 @@
 namespace {
 
 using kit::KeyInput;
-using window::WaylandKeys;
+using platform::window::WaylandKeys;
 
 // Linux input key numbers.
 constexpr uint32_t kEsc = 1, k1 = 2, k2 = 3, kY = 21, kA = 30, kApostrophe = 40, kLeftShift = 42,
