@@ -3,8 +3,8 @@
 # a cursor sequence split after its Esc (written into the pane's pty with
 # gaps), ESCDELAY, and a terminal larger than the screen.
 #
-#   desktop_e2e.sh CASE     ZAVRO_TERM_BIN names the program; 0 pass, 1 fail,
-#                           77 skip (no tmux)
+#   desktop_e2e.sh CASE     ZAVRO_TERM_BIN names the program; 0 pass, 1 fail
+#                           (also when tmux is missing)
 #
 # The boundaries of the Esc wait (a rest 80 ms after its Esc is its key, one
 # at 100 ms is not; the wait grown to twice a late rest's gap, at most 1 s)
