@@ -34,12 +34,23 @@ bool IsWindowOnly(std::string_view name) {
 }
 
 // Built by appending: GCC 12 warns -Wrestrict (falsely) inside libstdc++'s
-// operator+ on a char literal and a temporary string at -O3.
+// operator+ on a char literal and a temporary string at -O3. A control
+// character of the argument is shown as \xNN, so the message stays one line
+// and sends the terminal nothing it would act on.
 std::string Quoted(std::string_view s) {
   std::string quoted;
   quoted.reserve(s.size() + 2);
   quoted += '\'';
-  quoted += s;
+  for (char c : s) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
   quoted += '\'';
   return quoted;
 }

@@ -54,6 +54,13 @@ const Case kCases[] = {
     {{"game"}, Action::Usage, Action::Usage, 0, false, "unexpected argument 'game'"},
     {{"-"}, Action::Usage, Action::Usage, 0, false, "unexpected argument '-'"},
     {{""}, Action::Usage, Action::Usage, 0, false, "unexpected argument ''"},
+    // A control character is shown, not sent: the message is one line.
+    {{"--bad\n\x1b[2J"},
+     Action::Usage,
+     Action::Usage,
+     0,
+     false,
+     "unknown option '--bad\\x0A\\x1B[2J'"},
 };
 
 std::string Describe(const std::vector<std::string_view>& args) {
