@@ -19,6 +19,8 @@ package_list() {
 need_packages() {
   local missing=() p
   while read -r p; do
+    # A node from elsewhere brings its own npm, which Debian's conflicts with.
+    if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then continue; fi
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " ok installed"; then
       missing+=("$p")
     fi

@@ -573,6 +573,40 @@ def content_security_policy(run):
         raise Failure("under %s the page broke: %s" % (CSP, violations))
 
 
+VIOLATIONS = ("window.__violations = []; document.addEventListener('securitypolicyviolation', "
+              "e => window.__violations.push(e.violatedDirective + ' ' + e.blockedURI));")
+
+
+def one_file_policy(run):
+    """The one-file build plays under the policy it carries, from disk and
+    served with that policy as the header too, and the policy holds: a
+    script it did not bring is refused."""
+    with open(run.one_file, encoding="utf-8") as f:
+        html = f.read()
+    policy = html.split('<meta http-equiv="Content-Security-Policy" content="', 1)[-1]
+    policy = policy.split('"', 1)[0]
+    if "'sha256-" not in policy or "unsafe-inline" in policy or "default-src 'none'" not in policy:
+        raise Failure("the one-file build's policy is %r" % policy)
+    folder = os.path.join(run.work, "served")
+    os.makedirs(folder)
+    shutil.copy(run.one_file, os.path.join(folder, "index.html"))
+    for url in ("file://" + os.path.abspath(run.one_file), None):
+        if url is None:
+            run.site_dir = folder
+        run.start(url=url, before=VIOLATIONS, headers={"Content-Security-Policy": policy})
+        run.keys(["1"])
+        run.shows([49])
+        violations = run.b.evaluate("window.__violations")
+        if violations:
+            raise Failure("under its own policy the one-file build broke: %s" % violations)
+        run.b.evaluate("(() => { const s = document.createElement('script'); "
+                       "s.textContent = 'window.__ran = true'; document.body.appendChild(s); })()")
+        run.b.wait_until("window.__violations.length > 0")
+        if run.b.evaluate("window.__ran === true"):
+            raise Failure("a script the file did not bring ran")
+        run.close()
+
+
 # --- installed and offline ----------------------------------------------------
 
 def offline_reload(run):
