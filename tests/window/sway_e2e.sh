@@ -8,7 +8,8 @@
 #   sway_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 #
 # CASE: scale_1, scale_2, scale_1_25, scale_1_5 (the output's scale, 1.25
-# for 1_25; the program opens, plays and closes at it) or scale_change (the output's
+# for 1_25; the program opens, plays and closes at it: by the close request
+# the frame's close button sends, at scale 2 by Alt+F4) or scale_change (the output's
 # scale changes under the running game, and back).
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
@@ -158,7 +159,13 @@ case "$case_name" in
       echo "note: $(sway --version) has no fractional scales; at $scale only the compositor scales, with blur"
       type_keys 2 Return Down
     fi
-    close_window
+    if [ "$scale" = 2 ]; then
+      # Alt+F4 through the compositor's keymap (wtype's own) is a close
+      # request too.
+      wtype -s 400 -M alt -k F4 -m alt || fail "wtype could not type Alt+F4"
+    else
+      close_window
+    fi
     expect_exit 0
     ;;
 
