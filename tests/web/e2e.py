@@ -157,10 +157,10 @@ def othello_moves():
     """The keys of a whole game in which each side plays its first legal
     square in reading order (Z or z to place a disc, x where a human side
     passes and must press a key), as the tests' reference Othello computes
-    it: zavro_term_game_script, named by ZAVRO_GAME_SCRIPT."""
+    it: zavro-game-script, named by ZAVRO_GAME_SCRIPT."""
     script = os.environ.get("ZAVRO_GAME_SCRIPT")
     if not script:
-        raise Failure("ZAVRO_GAME_SCRIPT names no game script (zavro_term_game_script)")
+        raise Failure("ZAVRO_GAME_SCRIPT names no game script (zavro-game-script)")
     out = subprocess.run([script, "first", "first"], capture_output=True, text=True,
                          check=True).stdout
     keys = []

@@ -5,8 +5,8 @@
 # terminal_e2e.NAME (../CMakeLists.txt finds them here). Sourced by run.sh after lib.sh and
 # cases.sh (zt_wait_menu and zt_message_is_shown come from there).
 #
-# A human-against-human game is deterministic: zavro_term_game_script
-# (game_script.cpp, by the tests' reference Othello), named by
+# A human-against-human game is deterministic: zavro-game-script
+# (tests/oracle/game_script.cpp, by the tests' reference Othello), named by
 # ZAVRO_TERM_GAME_SCRIPT, gives its keys. The screen oracle
 # zavro_term_check (ZAVRO_TERM_CHECK) checks the pane against the screen
 # that the game draws for the same keys on the scripted front end

@@ -1,7 +1,8 @@
-// The keys of a whole human-against-human game for the terminal end-to-end
-// tests, played by the tests' reference Othello (tests/othello_model.h):
+// The keys of a whole human-against-human game for the end-to-end tests
+// (terminal, console, web), played by the tests' reference Othello
+// (tests/othello_model.h):
 //
-//   zavro_term_game_script STRATEGY1 STRATEGY2
+//   zavro-game-script STRATEGY1 STRATEGY2
 //
 // Each player picks its square by a fixed strategy: "first" is the first
 // legal square in row-major order (A1, B1, ..., H8), "last" the last one.
