@@ -119,7 +119,7 @@ class WaylandWindow final : public platform::FrontEnd {
   std::string Connect(const std::string& shown);
   // The largest window the outputs show whole, in their logical pixels.
   void LargestOutput(int& width, int& height) const;
-  void Start(int width, int height, bool fullscreen);
+  void Start(int scale, bool fullscreen);
 
   void SetTitle(std::string_view title) override;
   void Present(const platform::TextScreen& screen, std::span<const platform::CellPos> changed,
@@ -152,6 +152,15 @@ class WaylandWindow final : public platform::FrontEnd {
   void ShowInLibdecorFrame();
   // A new size and state: drawn whole at it.
   void Configured(int width, int height, bool fullscreen);
+  // The window's size where the compositor leaves it to the window: N
+  // (--scale N, else 1) times the picture in logical pixels; at a
+  // fractional scale s, the least size whose device pixels hold the picture
+  // at the whole scale ceil(N s), so that it is drawn no smaller than N
+  // times its size in logical pixels, sharp.
+  void OwnSize(int& width, int& height) const;
+  // The least logical length that the fractional scale makes a whole
+  // number of device pixels, at least `device` of them.
+  int LogicalLength(int device) const;
   // The picture's areas have changed (whole: all of it, border too).
   void Changed(const std::vector<Area>& areas, bool whole);
   // Draws what a free buffer lacks and shows it.
@@ -190,7 +199,8 @@ class WaylandWindow final : public platform::FrontEnd {
 
   std::string title_;
   bool startFullscreen_ = false;
-  int ownWidth_ = kit::kPictureWidth, ownHeight_ = kit::kPictureHeight;  // its size unless told
+  int ownScale_ = 1;            // N of the size above
+  bool ownSized_ = false;       // the compositor left the size to the window
   int width_ = 0, height_ = 0;  // the window's size in logical pixels
   int pendingWidth_ = 0, pendingHeight_ = 0;
   bool pendingFullscreen_ = false, fullscreen_ = false;
@@ -388,8 +398,11 @@ const xdg_surface_listener WaylandWindow::kXdgSurfaceListener = {
 
 void WaylandWindow::Configured(int width, int height, bool fullscreen) {
   // No size given: the window's own.
-  if (width <= 0) width = ownWidth_;
-  if (height <= 0) height = ownHeight_;
+  ownSized_ = width <= 0 || height <= 0;
+  int ownWidth, ownHeight;
+  OwnSize(ownWidth, ownHeight);
+  if (width <= 0) width = ownWidth;
+  if (height <= 0) height = ownHeight;
   bool again = !configured_ || width != width_ || height != height_;
   width_ = width, height_ = height;
   fullscreen_ = fullscreen;
@@ -412,8 +425,10 @@ const libdecor_frame_interface WaylandWindow::kFrameListener = [] {
     int width = 0, height = 0;
     if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height))
       width = height = 0;
-    if (width <= 0) width = w->ownWidth_;
-    if (height <= 0) height = w->ownHeight_;
+    int ownWidth, ownHeight;
+    w->OwnSize(ownWidth, ownHeight);
+    if (width <= 0) width = ownWidth;
+    if (height <= 0) height = ownHeight;
     libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
     libdecor_configuration_get_window_state(configuration, &state);
     libdecor_state* size = libdecor_state_new(width, height);
@@ -479,8 +494,8 @@ void WaylandWindow::LargestOutput(int& width, int& height) const {
   }
 }
 
-void WaylandWindow::Start(int width, int height, bool fullscreen) {
-  ownWidth_ = width, ownHeight_ = height;
+void WaylandWindow::Start(int scale, bool fullscreen) {
+  ownScale_ = scale;
   startFullscreen_ = fullscreen;
   surface_ = wl_compositor_create_surface(compositor_);
   wl_surface_add_listener(surface_, &kSurfaceListener, this);
@@ -583,8 +598,40 @@ int WaylandWindow::WholeScale() const {
 
 bool WaylandWindow::Fractional() const { return viewport_ && preferred120_ > 0; }
 
+void WaylandWindow::OwnSize(int& width, int& height) const {
+  width = ownScale_ * kit::kPictureWidth, height = ownScale_ * kit::kPictureHeight;
+  if (!Fractional() || preferred120_ % kScaleDenominator == 0) return;
+  int whole = (ownScale_ * preferred120_ + kScaleDenominator - 1) / kScaleDenominator;
+  width = LogicalLength(whole * kit::kPictureWidth);
+  height = LogicalLength(whole * kit::kPictureHeight);
+}
+
+int WaylandWindow::LogicalLength(int device) const {
+  const int least = (device * kScaleDenominator + preferred120_ - 1) / preferred120_;
+  // A length that the scale makes a whole number of device pixels, so that
+  // the compositor has no half pixel to round (at 1.5 an even one).
+  for (int logical = least; logical < least + kScaleDenominator; ++logical) {
+    if (logical * preferred120_ % kScaleDenominator == 0) return logical;
+  }
+  return least;
+}
+
 void WaylandWindow::ScaleChanged() {
-  if (configured_) Changed({}, true);
+  if (!configured_) return;
+  // A window of its own size takes the size that suits the new scale.
+  if (ownSized_ && !fullscreen_) {
+    int width, height;
+    OwnSize(width, height);
+    if (width != width_ || height != height_) {
+      width_ = width, height_ = height;
+      if (frame_) {
+        libdecor_state* size = libdecor_state_new(width, height);
+        libdecor_frame_commit(frame_, size, nullptr);
+        libdecor_state_free(size);
+      }
+    }
+  }
+  Changed({}, true);
 }
 
 void WaylandWindow::Changed(const std::vector<Area>& areas, bool whole) {
@@ -830,7 +877,7 @@ std::unique_ptr<platform::FrontEnd> OpenWaylandWindow(const platform::WindowOpti
   } else if (options.scale > 0) {
     scale = options.scale;
   }
-  w->Start(scale * kit::kPictureWidth, scale * kit::kPictureHeight, options.fullscreen);
+  w->Start(scale, options.fullscreen);
   return w;
 }
 

@@ -21,7 +21,8 @@ fail_logs=(sway.log)
 app_id=invalid.zavro.othello
 
 # start_sway SCALE: a headless sway with one 1920 x 1200 output at SCALE;
-# the program's window floats at the size it asks for.
+# the program's window floats at the size it asks for, without a border, at
+# 40, 40 (whole device pixels at every scale here).
 start_sway() {
   need sway swaymsg grim wtype setpriv python3
   local runtime=$work/run
@@ -32,7 +33,7 @@ start_sway() {
 output HEADLESS-1 resolution 1920x1200 position 0,0 scale $1
 default_border normal
 xwayland disable
-for_window [app_id="$app_id"] floating enable
+for_window [app_id="$app_id"] floating enable, border none, move position 40 40
 # The program repeats a held key itself, after the compositor's delay: out of
 # reach, so that a key whose release comes late on a busy machine is one key.
 input type:keyboard repeat_delay 3600000
@@ -126,12 +127,12 @@ type_keys() {
   done
 }
 
-# set_scale SCALE: the output's scale changes; the floating window, left
-# where it was in the old layout, is put back in the middle to be seen whole.
+# set_scale SCALE: the output's scale changes; the floating window is put
+# back at 40, 40, where the old layout may have left it off the output.
 set_scale() {
   swaymsg output HEADLESS-1 scale "$1" >/dev/null || fail "sway could not set the scale $1"
   scale=$1
-  swaymsg "[app_id=\"$app_id\"] move position center" >/dev/null || fail "sway could not move the window"
+  swaymsg "[app_id=\"$app_id\"] move position 40 40" >/dev/null || fail "sway could not move the window"
 }
 
 # close_window: what the frame's close button sends (xdg_toplevel.close).
