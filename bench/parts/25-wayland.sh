@@ -24,45 +24,24 @@ if [ ! -x "$exe" ]; then
   echo "wayland: $exe is not built; skipped"
   exit 0
 fi
-for tool in sway swaymsg wtype setpriv wayland-scanner pkg-config Xvfb xdotool; do
+for tool in sway swaymsg wtype setpriv Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "wayland: $tool is missing; skipped"
     exit 0
   fi
 done
 
-# The bare windows and the first-frame watcher, built here with the same
-# compiler and optimisation.
-tools="$BUILD_DIR/bench-wayland"
-mkdir -p "$tools"
-protocols=$(pkg-config --variable=pkgdatadir wayland-protocols)
-bare_wl="$tools/bare_wayland_window"
-src="$ROOT/bench/window/bare_wayland_window.cpp"
-if [ ! -x "$bare_wl" ] || [ "$src" -nt "$bare_wl" ]; then
-  wayland-scanner client-header "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell-client.h"
-  wayland-scanner private-code "$protocols/stable/xdg-shell/xdg-shell.xml" "$tools/xdg-shell.c"
-  # shellcheck disable=SC2046
-  "${CC:-cc}" -O2 -c -o "$tools/xdg-shell.o" "$tools/xdg-shell.c" $(pkg-config --cflags wayland-client)
-  # shellcheck disable=SC2046
-  "${CXX:-c++}" -O2 -std=c++20 -I"$tools" -o "$bare_wl" "$src" "$tools/xdg-shell.o" \
-    $(pkg-config --cflags --libs wayland-client)
-fi
-bare_x="$tools/bare_sdl_window"
-src="$ROOT/bench/window/bare_sdl_window.cpp"
-if [ ! -x "$bare_x" ] || [ "$src" -nt "$bare_x" ]; then
-  # shellcheck disable=SC2046
-  "${CXX:-c++}" -O2 -std=c++20 -o "$bare_x" "$src" $(pkg-config --cflags --libs sdl2)
-fi
-frame_tool="$tools/first_frame"
-src="$ROOT/bench/window/first_frame.cpp"
-if [ ! -x "$frame_tool" ] || [ "$src" -nt "$frame_tool" ]; then
-  # shellcheck disable=SC2046
-  if ! pkg-config --exists xdamage x11 ||
-    ! "${CXX:-c++}" -O2 -std=c++20 -o "$frame_tool" "$src" $(pkg-config --cflags --libs xdamage x11); then
-    echo "wayland: no DAMAGE headers (libxdamage-dev); skipped"
-    exit 0
+# The bare windows and the first-frame watcher, built with the game
+# (bench/CMakeLists.txt).
+bare_wl="$BUILD_DIR/bench/zavro-bench-bare-wayland"
+bare_x="$BUILD_DIR/bench/zavro-bench-bare-sdl"
+frame_tool="$BUILD_DIR/bench/zavro-bench-first-frame"
+for tool in "$bare_wl" "$bare_x" "$frame_tool"; do
+  if [ ! -x "$tool" ]; then
+    echo "wayland: $tool is not built (configure with -DZAVRO_BENCH=ON, as bench/run does)" >&2
+    exit 1
   fi
-fi
+done
 
 work=$(mktemp -d)
 chmod 755 "$work"
