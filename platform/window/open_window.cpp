@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/window/session_bus.h"
 #include "platform/window/wayland_window.h"
 
 namespace platform::window {
@@ -18,6 +19,8 @@ bool HasEnv(const char* name) {
 
 std::unique_ptr<platform::FrontEnd> OpenWindow(const platform::WindowOptions& options,
                                                OpenError& error) {
+  // Before SDL, or libdecor's plugin, could look for a session bus.
+  StartNoSessionBus();
   // SDL_VIDEODRIVER=wayland asks for Wayland, any other driver for SDL's.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   bool askedWayland = driver && std::string_view(driver) == "wayland";

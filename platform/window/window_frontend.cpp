@@ -140,7 +140,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const platform::WindowOptio
   EndWhenTheDisplayCloses();
   // A board game waiting for a key has no reason to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  StartNoSessionBus();
+  StartNoSessionBus();  // as OpenWindow does, for whoever opens this directly
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail(OpenError::Kind::NoDisplay, "SDL: " + OneLine(SDL_GetError()));
   }
