@@ -213,11 +213,9 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
     // breaks it off there. With nothing after it, it was Alt with that key.
     for (; i < burst.size(); ++i) {
       if (IsChar(burst[i], 7)) return i + 1 - start;
-      if (burst[i].function) return i - start;
-      if (IsChar(burst[i], kEscByte)) {
-        if (i + 1 < burst.size() && IsChar(burst[i + 1], '\\')) return i + 2 - start;
-        return i - start;
-      }
+      if (IsChar(burst[i], kEscByte) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
+        return i + 2 - start;
+      if (burst[i].function || IsChar(burst[i], kEscByte)) break;
     }
     return i == start + 1 ? 0 : i - start;
   }
@@ -244,13 +242,14 @@ SequenceShape ShapeOf(std::span<const RawKey> items, bool altAllowed = true) {
     return inner;
   }
   if (IsStringIntro(items[1])) {
+    // Broken off with nothing in it, it was Alt with its key.
     for (size_t i = 2; i < items.size(); ++i) {
       if (IsChar(items[i], 7)) return {SequenceShape::Complete, i + 1};
-      if (items[i].function) return {SequenceShape::Complete, i};
-      if (IsChar(items[i], kEscByte)) {
-        if (i + 1 == items.size()) return {SequenceShape::Unfinished};
-        return {SequenceShape::Complete, IsChar(items[i + 1], '\\') ? i + 2 : i};
-      }
+      if (IsChar(items[i], kEscByte) && i + 1 == items.size()) return {SequenceShape::Unfinished};
+      if (IsChar(items[i], kEscByte) && IsChar(items[i + 1], '\\'))
+        return {SequenceShape::Complete, i + 2};
+      if (items[i].function || IsChar(items[i], kEscByte))
+        return i == 2 ? SequenceShape{} : SequenceShape{SequenceShape::Complete, i};
     }
     return {SequenceShape::Unfinished};
   }

@@ -183,6 +183,29 @@ case_vte_grows() {
   zt_poll "the terminal back at 80 x 24 (it is $(rt_tty_size "$shell_pid"))" rt_size_is "$shell_pid" "24 80"
 }
 
+# A link that cuts every byte, 110 to 250 ms apart (byte_relay.py, a relay
+# on 127.0.0.1; every gap longer than the first wait of 100 ms): the
+# terminal's answer at the start comes cut up too, and the program waits
+# long enough from the start. No Up quits the menu, no Right suspends a
+# game: each is its key; a lone Esc still suspends.
+case_byte_relay() {
+  command -v python3 >/dev/null || zt_fail "python3 is not installed (see scripts/packages/test)"
+  zt_start -- 'python3 '"'$here/byte_relay.py'"' "$ZT_BIN" 7 110 250'
+  zt_wait_menu
+  zt_keys Up Up Up Up Up Up Up Up Up Up 1
+  zt_wait_row 7 '║ CPU   Score    ║$' "the toggle after ten Ups"
+  zt_has_status && zt_fail "an Up quit the menu"
+  zt_keys 1 Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  zt_keys Right Right Right Right Right Right Right Right Right Right
+  zt_poll "the cursor on C1 after ten Rights" zp_cursor_is 6 23
+  zt_match_row 12 '║ Player 1 Turn  ║$' || zt_fail "a Right suspended the game"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$' "Esc suspending"
+  zt_keys Escape
+  zt_expect_status 0
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"
