@@ -17,7 +17,8 @@ game in progress by glyph, the blinking cursor's colour on a dot and on a
 white disc, the end by Esc or Ctrl+C with status 0, and the console's state
 (stty -g, keyboard mode, font, palette) as before. Then Ctrl+Z with
 Uni2-Fixed16, Uni2-Terminus16 loaded while the game is stopped, and the game
-going on in that font's own characters.
+going on in that font's own characters; and Lat15-Fixed16 without its
+full block, where the cursor is a reversed blank that is not brightened.
 
   vm_test.py   (paths from the environment: ZAVRO_TERM_BIN, ZAVRO_TERM_EXPECT,
                 ZAVRO_TERM_GAME_SCRIPT, ZAVRO_CONSOLE_STATE)
@@ -64,7 +65,19 @@ STAND_INS = {
     "Lat15-Fixed16": {1: "O", 2: "●", 249: "·"},
     "Uni2-Fixed16": {1: "O", 2: "●", 249: "∙"},
     "Uni2-Terminus16": {1: "☺", 2: "☻", 249: "∙"},
+    "Lat15-Fixed16-noblock": {1: "O", 2: "●", 249: "·"},
 }
+
+# Lat15-Fixed16 without the full block in its Unicode map (made by the
+# test): the cursor's way where a font has no █.
+NO_BLOCK = "Lat15-Fixed16-noblock"
+
+# Where the test finds each font file (the ones it made, elsewhere).
+FONT_FILES = {}
+
+
+def font_file(name):
+    return FONT_FILES.get(name, os.path.join(FONT_DIR, name + ".psf.gz"))
 
 # sendkey names of the oracle's key names.
 SENDKEY = {"Return": "ret", "Enter": "ret", "Escape": "esc", "Up": "up", "Down": "down",
@@ -90,7 +103,7 @@ def font_map(name):
     """A PSF1 font's Unicode map, as setfont loads it: character -> glyph."""
     if name == "built-in":
         return {cp437(code): code for code in range(256)}
-    data = gzip.open(os.path.join(FONT_DIR, name + ".psf.gz")).read()
+    data = gzip.open(font_file(name)).read()
     if data[:2] != b"\x36\x04" or not data[2] & 2:
         fail(f"{name} is not a PSF1 font with a Unicode table")
     count = 512 if data[2] & 1 else 256
@@ -112,7 +125,7 @@ def font_map(name):
 def font_glyphs(name):
     if name == "built-in":
         return 256
-    return 512 if gzip.open(os.path.join(FONT_DIR, name + ".psf.gz")).read(3)[2] & 1 else 256
+    return 512 if gzip.open(font_file(name)).read(3)[2] & 1 else 256
 
 
 class Oracle:
@@ -349,9 +362,19 @@ def build_initrd(work, game, state_tool):
     shutil.copytree(locale, root + "/usr/lib/locale/C.utf8")
     os.makedirs(root + FONT_DIR)
     for name in STAND_INS:
-        if name != "built-in":
-            shutil.copy(need(os.path.join(FONT_DIR, name + ".psf.gz"),
-                             f"{name} (console-setup-linux)"), root + FONT_DIR)
+        if name not in ("built-in", NO_BLOCK):
+            shutil.copy(need(font_file(name), f"{name} (console-setup-linux)"), root + FONT_DIR)
+    # Lat15-Fixed16 with U+2588 taken out of its table.
+    data = gzip.open(font_file("Lat15-Fixed16")).read()
+    table_at = 4 + 256 * data[3]
+    table = data[table_at:]
+    entries = [table[i:i + 2] for i in range(0, len(table) - 1, 2)]
+    if b"\x88\x25" not in entries:
+        fail("Lat15-Fixed16 has no full block to take out")
+    FONT_FILES[NO_BLOCK] = os.path.join(work, NO_BLOCK + ".psf.gz")
+    with gzip.open(FONT_FILES[NO_BLOCK], "wb") as f:
+        f.write(data[:table_at] + b"".join(e for e in entries if e != b"\x88\x25"))
+    shutil.copy(FONT_FILES[NO_BLOCK], root + FONT_DIR)
     initrd = os.path.join(work, "initrd.cpio")
     write_cpio(root, initrd)
     return initrd
@@ -450,7 +473,8 @@ def send_keys(vm, words):
 
 def wait_cursor(vm, font, expected, cursor, what, seconds=30):
     """The blinking cursor's cell in its on phase: a full block in the
-    cell's own colour."""
+    cell's own colour; without a █ in the font, a reversed blank, not
+    brightened (the cell's colour dimmed)."""
     glyphs = font_glyphs(font)
     r, c = cursor[1] - 1, cursor[2] - 1
     code, fg, bg = expected[r][c]
@@ -459,7 +483,13 @@ def wait_cursor(vm, font, expected, cursor, what, seconds=30):
     while time.monotonic() < deadline:
         shown, _ = vm.screen()
         cell = shown[r][c]
-        if cell[2] == "█":
+        if "█" not in font_map(font):
+            if cell[2] == " ":
+                if cell_attr(cell[1], glyphs) != (fg & 7) << 4 | (bg & 7):
+                    fail(f"{font}: the cursor on {what} has attribute {cell[1]:02x}, expected "
+                         f"{(fg & 7) << 4 | (bg & 7):02x} (reversed, not bright)")
+                return
+        elif cell[2] == "█":
             if cell_attr(cell[1], glyphs) != expected_attr(fg, bg, glyphs):
                 fail(f"{font}: the cursor on {what} has attribute {cell[1]:02x}, expected "
                      f"{expected_attr(fg, bg, glyphs):02x} (the cell's colours)")
@@ -594,6 +624,7 @@ def main():
             play_case(vm, oracle, "Lat15-Fixed16", "ctrl-c")
             play_case(vm, oracle, "Uni2-Fixed16", "esc")
             play_case(vm, oracle, "Uni2-Fixed16", "ctrl-c", suspend_to="Uni2-Terminus16")
+            play_case(vm, oracle, NO_BLOCK, "esc")
             vm.stop()
             vm = None
         print(f"all cases passed in {time.monotonic() - began:.1f} s")
