@@ -8,7 +8,8 @@
 #     "window new" event), on X the moment the first full frame has reached
 #     Xvfb's pixels (bench/window/first_frame.cpp); the median of 9 starts
 #     of each, taken in turns;
-#   - idle CPU over 10 s in the menu, CPU while the cursor blinks over 10 s
+#   - idle CPU and wake-ups (voluntary context switches) over 10 s in the
+#     menu, CPU while the cursor blinks over 10 s
 #     in a game, at 640 x 400 and then as large as sway tiles the window on
 #     its 1280 x 800 output (the X window resized to the same), peak memory
 #     (VmHWM) and threads.
@@ -172,7 +173,10 @@ settled() {
     x) x_start "$exe" ;;
   esac
   sleep 1
+  local switches
+  switches=$(status_field "$app_pid" voluntary_ctxt_switches)
   eval "$1_cpu=$(idle_cpu 10)"
+  eval "$1_wakeups=$(($(status_field "$app_pid" voluntary_ctxt_switches) - switches))"
   eval "$1_hwm=$(status_field "$app_pid" VmHWM)"
   eval "$1_threads=$(status_field "$app_pid" Threads)"
 }
@@ -221,7 +225,8 @@ echo "wayland peak memory (VmHWM) in the menu: $(mb "$wl_hwm") (X: $(mb "$x_hwm"
 echo "wayland peak memory after 10 s of a game: $(mb "$wl_blink_hwm") (X: $(mb "$x_blink_hwm")," \
   "$(ratio "$wl_blink_hwm" "$x_blink_hwm")); then at $tiled: $(mb "$wl_tiled_hwm") (X: $(mb "$x_tiled_hwm")," \
   "$(ratio "$wl_tiled_hwm" "$x_tiled_hwm"))"
-echo "wayland idle CPU (menu, 10 s): $wl_cpu % of one core (X: $x_cpu %; bare Wayland window: $bare_wl_cpu %)"
+echo "wayland idle CPU (menu, 10 s): $wl_cpu % of one core, $wl_wakeups wake-ups (X: $x_cpu %, $x_wakeups wake-ups;" \
+  "bare Wayland window: $bare_wl_cpu %, $bare_wl_wakeups wake-ups)"
 echo "wayland CPU while the cursor blinks (game, 10 s): $wl_blink % of one core at 640 x 400" \
   "(X: $x_blink %, $(ratio "$wl_blink" "$x_blink")); at $tiled: $wl_tiled_blink % (X: $x_tiled_blink %)"
 echo "wayland threads: $wl_threads (X: $x_threads; bare Wayland window: $bare_wl_threads)"
