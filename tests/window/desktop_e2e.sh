@@ -164,6 +164,17 @@ case "$case_name" in
       fail "it said: $(cat "$work/stderr")"
     ;;
 
+  x_where_wayland_cannot_show_it)
+    # The same weston beside an X server that DISPLAY names: the game opens
+    # its window on X instead, and says nothing of Wayland.
+    start_x
+    start_weston --backend=headless-backend.so
+    start_app
+    wait_screen "$(expected)"
+    kill -TERM "$app_pid"
+    expect_exit 0
+    ;;
+
   xft_dpi_192)
     # A desktop at 192 dots per inch opens the window at scale 2; GDK_SCALE
     # and --scale win over it.
