@@ -148,6 +148,8 @@ class WaylandWindow final : public platform::FrontEnd {
 
   void AddOutput(uint32_t name, uint32_t version);
   void Show();
+  // Until the compositor has sized the window for its first frame.
+  void WaitUntilConfigured();
   // The window with a frame of libdecor's (where the compositor draws none).
   void ShowInLibdecorFrame();
   // A new size and state: drawn whole at it.
@@ -560,10 +562,7 @@ void WaylandWindow::Show() {
   // Where the compositor draws no frame (GNOME), libdecor draws one.
   if (!decorationManager_) ShowInLibdecorFrame();
   if (frame_) {
-    while (!configured_) {
-      if (wl_display_dispatch(display_) < 0) EndBecauseTheDisplayClosed();
-    }
-    Flush();
+    WaitUntilConfigured();
     return;
   }
   xdgSurface_ = xdg_wm_base_get_xdg_surface(wmBase_, surface_);
@@ -580,8 +579,26 @@ void WaylandWindow::Show() {
   if (startFullscreen_) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
   // The first frame is drawn at the size the compositor gives.
+  WaitUntilConfigured();
+}
+
+void WaylandWindow::WaitUntilConfigured() {
+  Flush();
   while (!configured_) {
-    if (wl_display_dispatch(display_) < 0) EndBecauseTheDisplayClosed();
+    while (wl_display_prepare_read(display_) != 0) Dispatch();
+    Flush();
+    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    int n = poll(fds, signalPipe[0] >= 0 ? 2 : 1, -1);
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (wl_display_read_events(display_) < 0) EndBecauseTheDisplayClosed();
+    } else {
+      wl_display_cancel_read(display_);
+    }
+    // A compositor that never shows the window must not leave the program
+    // deaf to a close signal: before anything is shown, it ends the program
+    // at once, with the status of any close request.
+    if (n > 0 && signalPipe[0] >= 0 && (fds[1].revents & POLLIN)) _exit(0);
+    Dispatch();
   }
   Flush();
 }
