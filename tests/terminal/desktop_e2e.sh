@@ -206,6 +206,59 @@ case_byte_relay() {
   zt_expect_status 0
 }
 
+# Konsole (which claims xterm-256color but shows its own cube for colours
+# a program sets): the game in Konsole's own 16 colours. A row of Konsole's
+# colours 0 to 15, shown before the game, gives them from a screenshot;
+# in the game's screenshot every colour of the menu is there (in glyphs'
+# stems, of the exact colour) in the
+# terminal colour it maps to, and none of the cube's entries 17 to 31.
+kc_shot() { xdotool search --class konsole >/dev/null 2>&1 && import -window root -depth 8 "ppm:$1" 2>/dev/null; }
+kc_palette_shown() {
+  kc_shot "$rt_dir/bar.ppm" && python3 "$here/shot_colours.py" palette "$rt_dir/bar.ppm" >"$rt_dir/palette"
+}
+# kc_colours_shown INDEX...: each palette index's terminal colour in 5 pixels
+# or more of a fresh screenshot.
+kc_colours_shown() {
+  local -a terminal=(0 4 2 6 1 5 3 7) want=()
+  local -a konsole
+  mapfile -t konsole <"$rt_dir/palette"
+  local i n
+  for i in "$@"; do want+=("${konsole[$(((i & 8) + terminal[i & 7]))]}"); done
+  kc_shot "$rt_dir/game.ppm" || return 1
+  for n in $(python3 "$here/shot_colours.py" count "$rt_dir/game.ppm" "${want[@]}"); do
+    [ "$n" -ge 5 ] || return 1
+  done
+}
+case_konsole_colours() {
+  rt_need konsole import python3
+  rt_start_x
+  local run=$rt_dir/run.sh
+  # shellcheck disable=SC2016 # expanded by the script's shell
+  rt_script "$run" 'for i in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do printf "\033[48;5;%dm    " "$i"; done
+printf "\033[0m\n"
+while [ ! -e '"'$rt_dir/go'"' ]; do sleep 0.05; done
+'"'$ZT_BIN'"
+  HOME=$rt_dir XDG_RUNTIME_DIR=$rt_dir rt_spawn konsole --nofork --hide-menubar --hide-tabbar -e "$run"
+  zt_poll "Konsole's 16 colours on its screen" kc_palette_shown
+  zt_log "Konsole's colours: $(tr '\n' ' ' <"$rt_dir/palette")"
+  touch "$rt_dir/go"
+  # The menu: title and WHITE 15, grid 2, letters and keys 10, MAN 14,
+  # BLACK 7, credit 13 and 11.
+  zt_poll "the menu in Konsole's colours" kc_colours_shown 15 2 10 14 7 13 11
+  local -a cube=(00005f 000087 0000af 0000d7 0000ff 005f00 005f5f 005f87 005faf 005fd7 005fff 008700
+    00875f 008787 0087af)
+  local n
+  for n in $(python3 "$here/shot_colours.py" count "$rt_dir/game.ppm" "${cube[@]}"); do
+    [ "$n" = 0 ] || zt_fail "the 256-colour cube's entries 17-31 on the screen"
+  done
+  rt_focus_all konsole
+  xdotool key 1 2
+  zt_poll "CPU in brown (Konsole's colour 3)" kc_colours_shown 6
+  xdotool key Escape
+  rt_wait_file "$run.status" "the program's end"
+  [ "$(cat "$run.status")" = 0 ] || zt_fail "exit status $(cat "$run.status")"
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"
