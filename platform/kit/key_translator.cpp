@@ -1,7 +1,5 @@
 #include "platform/kit/key_translator.h"
 
-#include <string_view>
-
 namespace kit {
 
 namespace {
@@ -9,12 +7,28 @@ namespace {
 // The letter's code with Ctrl: A is 1, Z is 26.
 constexpr int32_t CtrlCode(char lower) { return lower - 'a' + 1; }
 
+// The main keys of a US keyboard that type a character other than a
+// letter: each key's usage, what it types alone and what with Shift. (The
+// letters A to Z are the usages 4 to 29.)
+struct UsKey {
+  int usage;
+  char plain, shifted;
+};
+constexpr int kUsageA = 4, kUsageZ = 29;
+constexpr UsKey kUsKeys[] = {
+    {30, '1', '!'},  {31, '2', '@'}, {32, '3', '#'},  {33, '4', '$'}, {34, '5', '%'},
+    {35, '6', '^'},  {36, '7', '&'}, {37, '8', '*'},  {38, '9', '('}, {39, '0', ')'},
+    {44, ' ', ' '},  {45, '-', '_'}, {46, '=', '+'},  {47, '[', '{'}, {48, ']', '}'},
+    {49, '\\', '|'}, {51, ';', ':'}, {52, '\'', '"'}, {53, '`', '~'}, {54, ',', '<'},
+    {55, '.', '>'},  {56, '/', '?'},
+};
+
 // The character a shifted key types on a US keyboard.
 char ShiftedUs(char c) {
-  constexpr std::string_view kPlain = "1234567890-=[]\\;',./`";
-  constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  size_t i = kPlain.find(c);
-  return i == std::string_view::npos ? c : kShifted[i];
+  for (const UsKey& k : kUsKeys) {
+    if (k.plain == c) return k.shifted;
+  }
+  return c;
 }
 
 bool Named(int usage) { return usage > 0 && usage < kUsageCount; }
@@ -34,6 +48,24 @@ int32_t UsKeyCode(char unshifted, const Modifiers& mods) {
     return upper ? unshifted - 'a' + 'A' : unshifted;
   }
   return mods.shift ? ShiftedUs(unshifted) : unshifted;
+}
+
+int UsKeyOf(char32_t typed) {
+  if (typed >= 'a' && typed <= 'z') return kUsageA + static_cast<int>(typed - 'a');
+  if (typed >= 'A' && typed <= 'Z') return kUsageA + static_cast<int>(typed - 'A');
+  for (const UsKey& k : kUsKeys) {
+    if (static_cast<char32_t>(k.plain) == typed || static_cast<char32_t>(k.shifted) == typed)
+      return k.usage;
+  }
+  return 0;
+}
+
+char UsCharacterOf(int usage) {
+  if (usage >= kUsageA && usage <= kUsageZ) return static_cast<char>('a' + (usage - kUsageA));
+  for (const UsKey& k : kUsKeys) {
+    if (k.usage == usage) return k.plain;
+  }
+  return 0;
 }
 
 std::optional<int32_t> CtrlLetterCode(char32_t typed) {

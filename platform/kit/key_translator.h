@@ -41,6 +41,13 @@ bool IsCloseChord(int usage, const Modifiers& mods);
 // a digit, a punctuation mark).
 int32_t UsKeyCode(char unshifted, const Modifiers& mods);
 
+// The main key of a US keyboard that types this character, alone or with
+// Shift (its usage), or 0 for a character no such key types.
+int UsKeyOf(char32_t typed);
+// What a main key of a US keyboard types alone (a letter in lower case), or
+// 0 for a key that types no character.
+char UsCharacterOf(int usage);
+
 // Ctrl with a typed letter, either case: 1..26; nothing for another
 // character.
 std::optional<int32_t> CtrlLetterCode(char32_t typed);

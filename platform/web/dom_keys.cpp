@@ -47,13 +47,6 @@ constexpr std::pair<std::string_view, int> kHid[] = {
     {"MetaRight", 231},
 };
 
-// Characters of the main keys that type the same on a US keyboard.
-constexpr std::pair<std::string_view, char> kUsCharacters[] = {
-    {"Space", ' '},        {"Minus", '-'},      {"Equal", '='},     {"BracketLeft", '['},
-    {"BracketRight", ']'}, {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},
-    {"Backquote", '`'},    {"Comma", ','},      {"Period", '.'},    {"Slash", '/'},
-};
-
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
@@ -117,14 +110,10 @@ kit::Modifiers Modifiers(const DomKey& k) {
 
 // The character a main key types on a US keyboard with these modifiers.
 std::optional<int32_t> UsCharacter(const DomKey& k) {
-  if (k.code.size() == 4 && StartsWith(k.code, "Key") && k.code[3] >= 'A' && k.code[3] <= 'Z')
-    return kit::UsKeyCode(static_cast<char>(k.code[3] - 'A' + 'a'), Modifiers(k));
-  if (auto digit = Numbered(k.code, "Digit"); digit && *digit <= 9)
-    return kit::UsKeyCode(static_cast<char>('0' + *digit), Modifiers(k));
-  for (const auto& [name, c] : kUsCharacters) {
-    if (name == k.code) return kit::UsKeyCode(c, Modifiers(k));
-  }
-  return std::nullopt;
+  std::optional<int> usage = HidUsage(k.code);
+  char unshifted = usage ? kit::UsCharacterOf(*usage) : 0;
+  if (unshifted == 0) return std::nullopt;
+  return kit::UsKeyCode(unshifted, Modifiers(k));
 }
 
 }  // namespace

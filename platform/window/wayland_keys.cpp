@@ -147,30 +147,6 @@ std::optional<SDL_Scancode> ScancodeOfSym(xkb_keysym_t sym) {
   return std::nullopt;
 }
 
-// Where a US keyboard has this character (unshifted or shifted).
-SDL_Scancode UsScancodeOf(uint32_t ch) {
-  if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
-  if (ch >= 'a' && ch <= 'z') return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (ch - 'a'));
-  if (ch >= '1' && ch <= '9') return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (ch - '1'));
-  if (ch >= 128) return SDL_SCANCODE_UNKNOWN;
-  constexpr std::string_view kPlain = "0 -=[]\\;'`,./";
-  constexpr std::string_view kShifted = ") _+{}|:\"~<>?";
-  constexpr SDL_Scancode kAt[] = {
-      SDL_SCANCODE_0,         SDL_SCANCODE_SPACE,       SDL_SCANCODE_MINUS,
-      SDL_SCANCODE_EQUALS,    SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET,
-      SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_SEMICOLON,   SDL_SCANCODE_APOSTROPHE,
-      SDL_SCANCODE_GRAVE,     SDL_SCANCODE_COMMA,       SDL_SCANCODE_PERIOD,
-      SDL_SCANCODE_SLASH};
-  static_assert(kPlain.size() == std::size(kAt) && kShifted.size() == std::size(kAt));
-  for (std::string_view row : {kPlain, kShifted}) {
-    if (size_t i = row.find(static_cast<char>(ch)); i != std::string_view::npos) return kAt[i];
-  }
-  constexpr std::string_view kShiftedDigits = "!@#$%^&*(";
-  if (size_t i = kShiftedDigits.find(static_cast<char>(ch)); i != std::string_view::npos)
-    return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i);
-  return SDL_SCANCODE_UNKNOWN;
-}
-
 }  // namespace
 
 SDL_Scancode ScancodeOfLinuxKey(uint32_t key) {
@@ -243,7 +219,7 @@ void WaylandKeys::Classify(uint32_t key, SDL_Scancode& sc, SDL_Keycode& sym) con
   sym = static_cast<SDL_Keycode>(ch);
   // A character where PC keyboards have another key: where a US keyboard
   // has it.
-  if (!IsCharacterPosition(sc)) sc = UsScancodeOf(ch);
+  if (!IsCharacterPosition(sc)) sc = static_cast<SDL_Scancode>(kit::UsKeyOf(ch));
 }
 
 SDL_Scancode WaylandKeys::ScancodeOf(uint32_t key) const {

@@ -88,6 +88,27 @@ TEST(UsKeyboard, CharactersOfTheMainKeys) {
   EXPECT_EQ(kit::CtrlLetterCode(U'\u00E9'), std::nullopt);
 }
 
+// Every printable ASCII character is on one main key of a US keyboard,
+// alone or with Shift, and that key types it back.
+TEST(UsKeyboard, EveryCharacterHasItsKey) {
+  for (char c = ' '; c < 0x7F; ++c) {
+    int usage = kit::UsKeyOf(static_cast<char32_t>(c));
+    ASSERT_GE(usage, 4) << c;
+    char plain = kit::UsCharacterOf(usage);
+    ASSERT_NE(plain, 0) << c;
+    EXPECT_TRUE(kit::UsKeyCode(plain, kNone) == c || kit::UsKeyCode(plain, kShift) == c) << c;
+  }
+  EXPECT_EQ(kit::UsKeyOf(U'a'), 4);
+  EXPECT_EQ(kit::UsKeyOf(U'Z'), 29);
+  EXPECT_EQ(kit::UsKeyOf(U'1'), 30);
+  EXPECT_EQ(kit::UsKeyOf(U')'), 39);
+  EXPECT_EQ(kit::UsKeyOf(U'?'), 56);
+  EXPECT_EQ(kit::UsKeyOf(U'\u00E9'), 0);
+  EXPECT_EQ(kit::UsKeyOf(U'\t'), 0);
+  EXPECT_EQ(kit::UsCharacterOf(40), 0);  // Enter types no character here
+  EXPECT_EQ(kit::UsCharacterOf(0), 0);
+}
+
 TEST(UsKeyboard, CloseChords) {
   EXPECT_TRUE(kit::IsCloseChord(kit::kUsageF4, kAlt));
   EXPECT_FALSE(kit::IsCloseChord(kit::kUsageF4, kNone));
