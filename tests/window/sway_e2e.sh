@@ -24,7 +24,7 @@ app_id=invalid.zavro.othello
 # the program's window floats at the size it asks for, without a border, at
 # 40, 40 (whole device pixels at every scale here).
 start_sway() {
-  need sway swaymsg grim wtype setpriv python3
+  need sway swaymsg grim wtype setpriv python3 identify
   local runtime=$work/run
   chmod 755 "$work"
   mkdir -m 700 "$runtime"
@@ -102,11 +102,12 @@ sway_shot() {
   timeout "$bound" grim -s "$scale" -g "$x,$y ${w}x$h" -t ppm "$work/shot.ppm" 2>"$work/import.err"
 }
 
-# sway_screen EXPECTED: until the window shows that screen, sharp.
+# sway_screen EXPECTED [SIZE]: until the window shows that screen, sharp
+# (and, given SIZE, WxH in device pixels, at that size).
 sway_screen() {
   local deadline=$((SECONDS + bound))
   while :; do
-    if sway_shot && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
+    if sway_shot && { [ -z "${2:-}" ] || [ "$(identify -format %wx%h "$work/shot.ppm")" = "$2" ]; } && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
       [ "$(cat "$work/check.out")" != "blink off" ]; then
       return
     fi
@@ -161,6 +162,12 @@ case "$case_name" in
       type_keys 2 Return Down
     fi
     if [ "$scale" = 2 ]; then
+      # F11: fullscreen on the whole output (1920 x 1200 device pixels, the
+      # picture at 3), and back; the game never sees the key.
+      type_keys F11
+      sway_screen "$(expected 50 $ENTER $DOWN)" 1920x1200
+      type_keys F11
+      sway_screen "$(expected 50 $ENTER $DOWN)" 1280x800
       # Alt+F4 through the compositor's keymap (wtype's own) is a close
       # request too.
       wtype -s 400 -M alt -k F4 -m alt || fail "wtype could not type Alt+F4"
