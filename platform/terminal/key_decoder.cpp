@@ -20,6 +20,12 @@ using keys::FunctionKey, keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, ke
 // The byte that starts a control sequence, or is the Esc key on its own.
 constexpr uint32_t kEscByte = 27;
 
+// No control sequence, and no report a terminal sends unasked or that the
+// program asks for, is longer (counted from its Esc): one that runs on is
+// broken off there and dropped, so that nothing long is ever held.
+constexpr size_t kLongestSequence = 256;
+constexpr size_t kLongestString = 1024;
+
 // The cursor keys by the final letter of Esc [ or Esc O, or 0.
 int32_t CursorLetterCode(uint32_t ch) {
   switch (ch) {
@@ -187,10 +193,12 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
   if (IsChar(intro, '[')) {
     // Parameters, intermediates, then one final byte.
     std::string params, intermediates;
-    while (i < burst.size() && InRange(burst[i], 0x30, 0x3F))
+    const size_t end = start - 1 + kLongestSequence;  // counted from the Esc
+    while (i < burst.size() && i < end && InRange(burst[i], 0x30, 0x3F))
       params += static_cast<char>(burst[i++].code);
-    while (i < burst.size() && InRange(burst[i], 0x20, 0x2F))
+    while (i < burst.size() && i < end && InRange(burst[i], 0x20, 0x2F))
       intermediates += static_cast<char>(burst[i++].code);
+    if (i == end) return i - start;
     if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) {
       emit(CsiCode(params, intermediates, burst[i++].code));
       return i - start;
@@ -200,7 +208,9 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
     return params.empty() && intermediates.empty() ? 0 : i - start;
   }
   if (IsChar(intro, 'O')) {
-    while (i < burst.size() && InRange(burst[i], 0x30, 0x3F)) ++i;  // a modifier
+    const size_t end = start - 1 + kLongestSequence;
+    while (i < burst.size() && i < end && InRange(burst[i], 0x30, 0x3F)) ++i;  // a modifier
+    if (i == end) return i - start;
     if (i < burst.size() && InRange(burst[i], 0x40, 0x7E)) {
       emit(Ss3Code(burst[i++].code));
       return i - start;
@@ -212,6 +222,7 @@ size_t ReadSequence(std::span<const RawKey> burst, size_t i, std::vector<int32_t
     // whole: an Esc with anything else, or a key that curses recognised,
     // breaks it off there. With nothing after it, it was Alt with that key.
     for (; i < burst.size(); ++i) {
+      if (i == start - 1 + kLongestString) return i - start;
       if (IsChar(burst[i], 7)) return i + 1 - start;
       if (IsChar(burst[i], kEscByte) && i + 1 < burst.size() && IsChar(burst[i + 1], '\\'))
         return i + 2 - start;
@@ -244,6 +255,7 @@ SequenceShape ShapeOf(std::span<const RawKey> items, bool altAllowed = true) {
   if (IsStringIntro(items[1])) {
     // Broken off with nothing in it, it was Alt with its key.
     for (size_t i = 2; i < items.size(); ++i) {
+      if (i == kLongestString) return {SequenceShape::Complete, i};
       if (IsChar(items[i], 7)) return {SequenceShape::Complete, i + 1};
       if (IsChar(items[i], kEscByte) && i + 1 == items.size()) return {SequenceShape::Unfinished};
       if (IsChar(items[i], kEscByte) && IsChar(items[i + 1], '\\'))
@@ -256,8 +268,9 @@ SequenceShape ShapeOf(std::span<const RawKey> items, bool altAllowed = true) {
   const bool csi = IsChar(items[1], '[');
   if (!csi && !IsChar(items[1], 'O')) return {};
   size_t i = 2;
-  while (i < items.size() && InRange(items[i], 0x30, 0x3F)) ++i;
-  while (csi && i < items.size() && InRange(items[i], 0x20, 0x2F)) ++i;
+  while (i < items.size() && i < kLongestSequence && InRange(items[i], 0x30, 0x3F)) ++i;
+  while (csi && i < items.size() && i < kLongestSequence && InRange(items[i], 0x20, 0x2F)) ++i;
+  if (i == kLongestSequence) return {SequenceShape::Complete, i};
   if (i == items.size()) return {SequenceShape::Unfinished};
   if (InRange(items[i], 0x40, 0x7E)) return {SequenceShape::Complete, i + 1};
   return {};
