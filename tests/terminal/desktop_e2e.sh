@@ -259,6 +259,84 @@ while [ ! -e '"'$rt_dir/go'"' ]; do sleep 0.05; done
   [ "$(cat "$run.status")" = 0 ] || zt_fail "exit status $(cat "$run.status")"
 }
 
+# GNU screen (in the tests' tmux, as a user runs it in a terminal): the
+# game in the terminal's own 16 colours, since screen cannot show colours
+# a program sets; after the program screen's window keeps its title.
+case_gnu_screen() {
+  rt_need screen
+  zt_start --size 80x26 -- 'mkdir -m 700 "$ZT_DIR/screens" && SCREENDIR="$ZT_DIR/screens" \
+    screen -q -c /dev/null -S zt -T screen-256color \
+    sh -c '"'"'"$0"; echo "STATUS=$?"; exec sleep 600'"'"' "$ZT_BIN"'
+  # screen's server leaves the pane's session: it is ended by name.
+  trap 'SCREENDIR="$ZT_DIR/screens" screen -S zt -X quit >/dev/null 2>&1; zt_cleanup' EXIT
+  zt_wait_menu
+  zt_expect_style 2 34 13 '15:0:' "the title"
+  zt_expect_style 7 55 3 '11:0:' "MAN"
+  zt_expect_style 5 13 33 '2:0:' "the grid"
+  zt_keys 1
+  zt_wait_style 7 55 '3:0:' "CPU in brown"
+  zt_keys Escape
+  zt_wait_text '^STATUS=0$' "the program's end in screen"
+  [ "$(zt_flag pane_title)" = "ZAVRO Othello" ] ||
+    zt_fail "the title after the program in screen is '$(zt_flag pane_title)'"
+}
+
+# mosh over a loopback sshd of the test's own (keys made for the test,
+# 127.0.0.1 only): mosh claims xterm-256color but shows no colour a
+# program sets: the game in the terminal's own 16 colours, discs seen.
+mo_made_run_sshd=
+mo_cleanup() {
+  # mosh-server runs on by itself: the program under it, then it, are ended.
+  local dir pid parent
+  for dir in /proc/[0-9]*; do
+    [ "$dir/exe" -ef "$ZT_BIN" ] || continue
+    pid=${dir#/proc/}
+    parent=$(zt_ppid "$pid") || continue
+    grep -q mosh-server "/proc/$parent/cmdline" 2>/dev/null && kill "$parent" "$pid" 2>/dev/null
+  done
+  rt_cleanup
+  [ -n "$mo_made_run_sshd" ] && rmdir /run/sshd 2>/dev/null
+  zt_cleanup
+}
+case_mosh() {
+  rt_need mosh mosh-server ssh ssh-keygen /usr/sbin/sshd python3
+  rt_setup
+  trap mo_cleanup EXIT
+  local d=$rt_dir port
+  ssh-keygen -q -t ed25519 -N '' -f "$d/host" && ssh-keygen -q -t ed25519 -N '' -f "$d/id" ||
+    zt_fail "ssh-keygen cannot make the test's keys"
+  cp "$d/id.pub" "$d/authorized_keys"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  printf '%s\n' "ListenAddress 127.0.0.1" "Port $port" "HostKey $d/host" \
+    "AuthorizedKeysFile $d/authorized_keys" "PidFile none" "UsePAM no" "StrictModes no" \
+    "PermitRootLogin prohibit-password" "PasswordAuthentication no" \
+    "KbdInteractiveAuthentication no" >"$d/sshd_config"
+  # sshd insists on its privilege separation folder, which its service makes.
+  if [ ! -d /run/sshd ]; then
+    mkdir -m 755 /run/sshd && mo_made_run_sshd=1
+  fi
+  rt_spawn /usr/sbin/sshd -D -e -f "$d/sshd_config"
+  zt_poll "sshd listening" grep -q 'Server listening' "$d/spawned.log"
+  local ssh="ssh -F /dev/null -p $port -i $d/id -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes"
+  zt_start -- "mosh --ssh='$ssh' --server='mosh-server new -i 127.0.0.1 -l LC_ALL=C.UTF-8' root@127.0.0.1 -- \"\$ZT_BIN\""
+  trap mo_cleanup EXIT  # zt_start set its own
+  zt_wait_menu
+  zt_expect_style 2 34 13 '15:0:' "the title"
+  zt_expect_style 7 55 3 '11:0:' "MAN"
+  zt_expect_style 5 13 33 '2:0:' "the grid"
+  zt_keys 1
+  zt_wait_style 7 55 '3:0:' "CPU in brown"
+  zt_keys 1 Enter
+  zt_wait_row 12 '║ Player 1 Turn  ║$'
+  # Discs of the start: D4 white, E4 black.
+  zt_expect_style 12 27 1 '15:0:' "D4's white disc"
+  zt_expect_style 12 31 1 '7:0:' "E4's black disc"
+  zt_keys Escape
+  zt_wait_row 12 '║ Game Suspended ║$'
+  zt_keys Escape
+  zt_wait_text '^EXIT=' "mosh's end"
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"
