@@ -337,6 +337,58 @@ case_mosh() {
   zt_wait_text '^EXIT=' "mosh's end"
 }
 
+# xterm (as xterm-256color), which shows the colours a program sets: the
+# game in the exact palette (screenshot), and after the game xterm's
+# palette as the player had it (a theme in entries 1 and 200 of their own,
+# 16 to 31 xterm's): the entries asked for before and after are the same.
+xt_query='import os, select, sys, termios, tty
+old = termios.tcgetattr(0)
+tty.setraw(0)
+entries = [1, 200] + list(range(16, 32))
+os.write(1, b"".join(b"\033]4;%d;?\007" % n for n in entries) + b"\033[c")
+got = b""
+while not got.endswith(b"c"):
+    if not select.select([0], [], [], 10)[0]:
+        break
+    got += os.read(0, 4096)
+termios.tcsetattr(0, termios.TCSANOW, old)
+open(sys.argv[1], "wb").write(got)'
+xt_colours_shown() {
+  local n
+  import -window root -depth 8 "ppm:$rt_dir/game.ppm" 2>/dev/null || return 1
+  for n in $(python3 "$here/shot_colours.py" count "$rt_dir/game.ppm" "$@"); do
+    [ "$n" -ge 5 ] || return 1
+  done
+}
+case_xterm_palette() {
+  rt_need xterm import python3
+  rt_start_x
+  local run=$rt_dir/run.sh
+  printf '%s\n' "$xt_query" >"$rt_dir/query.py"
+  rt_script "$run" "printf '\\033]4;1;rgb:01/02/03\\007\\033]4;200;rgb:07/08/09\\007'
+python3 '$rt_dir/query.py' '$rt_dir/palette.before'
+'$ZT_BIN'
+status=\$?
+python3 '$rt_dir/query.py' '$rt_dir/palette.after'
+(exit \$status)"
+  rt_spawn xterm -tn xterm-256color -geometry 80x25 -e "$run"
+  rt_wait_file "$rt_dir/palette.before" "xterm's palette before the program"
+  grep -q '4;17;rgb:0000/0000/5f5f' "$rt_dir/palette.before" ||
+    zt_fail "xterm does not answer for its colours: $(cat -v "$rt_dir/palette.before")"
+  # The menu: grid 2, letters 10, MAN 14, BLACK 7, title 15, credit 13, 11.
+  zt_poll "the menu in the exact palette" xt_colours_shown 00aa00 55ff55 ffff55 aaaaaa ffffff \
+    ff55ff 55ffff
+  rt_focus_all xterm
+  xdotool key 1
+  zt_poll "CPU in brown" xt_colours_shown aa5500
+  xdotool key Escape
+  rt_wait_file "$run.status" "the program's end"
+  [ "$(cat "$run.status")" = 0 ] || zt_fail "exit status $(cat "$run.status")"
+  rt_wait_file "$rt_dir/palette.after" "xterm's palette after the program"
+  cmp -s "$rt_dir/palette.before" "$rt_dir/palette.after" ||
+    zt_fail "xterm's palette changed: before $(cat -v "$rt_dir/palette.before"), after $(cat -v "$rt_dir/palette.after")"
+}
+
 name=${1:?usage: desktop_e2e.sh CASE}
 declare -F "case_$name" >/dev/null || zt_fail "no case named $name"
 "case_$name"
