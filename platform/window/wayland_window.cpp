@@ -21,6 +21,7 @@
 #include "platform/kit/vga_font.h"
 #include "platform/window/desktop_scale.h"
 #include "platform/window/display_closed.h"
+#include "platform/window/fractional_scale.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/wayland_keys.h"
 #include "viewporter-client.h"
@@ -37,9 +38,6 @@ using Area = kit::PictureArea;
 
 // Past this many areas a buffer still has to catch up on, it is drawn whole.
 constexpr size_t kManyAreas = 16;
-
-// The fractional scale protocol counts in 120ths.
-constexpr int kScaleDenominator = 120;
 
 // Close signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are close requests: the
 // handler wakes the wait through a pipe. Signals that the program was
@@ -154,15 +152,9 @@ class WaylandWindow final : public platform::FrontEnd {
   void ShowInLibdecorFrame();
   // A new size and state: drawn whole at it.
   void Configured(int width, int height, bool fullscreen);
-  // The window's size where the compositor leaves it to the window: N
-  // (--scale N, else 1) times the picture in logical pixels; at a
-  // fractional scale s, the least size whose device pixels hold the picture
-  // at the whole scale ceil(N s), so that it is drawn no smaller than N
-  // times its size in logical pixels, sharp.
+  // The window's size where the compositor leaves it to the window
+  // (fractional_scale.h).
   void OwnSize(int& width, int& height) const;
-  // The least logical length that the fractional scale makes a whole
-  // number of device pixels, at least `device` of them.
-  int LogicalLength(int device) const;
   // The picture's areas have changed (whole: all of it, border too).
   void Changed(const std::vector<Area>& areas, bool whole);
   // Draws what a free buffer lacks and shows it.
@@ -616,21 +608,8 @@ int WaylandWindow::WholeScale() const {
 bool WaylandWindow::Fractional() const { return viewport_ && preferred120_ > 0; }
 
 void WaylandWindow::OwnSize(int& width, int& height) const {
-  width = ownScale_ * kit::kPictureWidth, height = ownScale_ * kit::kPictureHeight;
-  if (!Fractional() || preferred120_ % kScaleDenominator == 0) return;
-  int whole = (ownScale_ * preferred120_ + kScaleDenominator - 1) / kScaleDenominator;
-  width = LogicalLength(whole * kit::kPictureWidth);
-  height = LogicalLength(whole * kit::kPictureHeight);
-}
-
-int WaylandWindow::LogicalLength(int device) const {
-  const int least = (device * kScaleDenominator + preferred120_ - 1) / preferred120_;
-  // A length that the scale makes a whole number of device pixels, so that
-  // the compositor has no half pixel to round (at 1.5 an even one).
-  for (int logical = least; logical < least + kScaleDenominator; ++logical) {
-    if (logical * preferred120_ % kScaleDenominator == 0) return logical;
-  }
-  return least;
+  WindowSize size = OwnWindowSize(ownScale_, Fractional() ? preferred120_ : 0);
+  width = size.width, height = size.height;
 }
 
 void WaylandWindow::ScaleChanged() {
@@ -695,9 +674,8 @@ void WaylandWindow::Commit() {
   // The buffer's size in device pixels.
   int scale = 0, width, height;
   if (Fractional()) {
-    // As the protocol rounds: half away from zero.
-    width = (width_ * preferred120_ + kScaleDenominator / 2) / kScaleDenominator;
-    height = (height_ * preferred120_ + kScaleDenominator / 2) / kScaleDenominator;
+    width = DevicePixels(width_, preferred120_);
+    height = DevicePixels(height_, preferred120_);
   } else {
     scale = WholeScale();
     width = width_ * scale, height = height_ * scale;
