@@ -29,11 +29,16 @@ if(CMAKE_GENERATOR MATCHES "Make")
 else()
   set(ZAVRO_WEB_BUILD "${CMAKE_COMMAND}" --build <BINARY_DIR>)
 endif()
+# The host's compiler and linker flags (a package build's CFLAGS, CXXFLAGS,
+# CPPFLAGS and LDFLAGS, with their stack protector and fortify) are for the
+# native code: em++ gets none of them.
+set(ZAVRO_WEB_ENV "${CMAKE_COMMAND}" -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS
+    --unset=LDFLAGS "NODE_PATH=${ZAVRO_WEB_NODE_PATH}")
 include(ExternalProject)
 ExternalProject_Add(zavro-web
   SOURCE_DIR "${CMAKE_SOURCE_DIR}"
   BINARY_DIR "${CMAKE_BINARY_DIR}/web-build"
-  CMAKE_ARGS
+  CONFIGURE_COMMAND ${ZAVRO_WEB_ENV} "${CMAKE_COMMAND}" -G "${CMAKE_GENERATOR}"
     "-DCMAKE_TOOLCHAIN_FILE=${ZAVRO_EMSCRIPTEN_TOOLCHAIN}"
     -DCMAKE_BUILD_TYPE=MinSizeRel
     "-DZAVRO_WERROR=${ZAVRO_WERROR}"
@@ -41,7 +46,8 @@ ExternalProject_Add(zavro-web
     "-DZAVRO_WEB_DIR=${ZAVRO_WEB_DIR}"
     "-DZAVRO_WEB_FILE=${ZAVRO_WEB_FILE}"
     "-DZAVRO_ICON=${CMAKE_BINARY_DIR}/zavro-othello.png"
-  BUILD_COMMAND "${CMAKE_COMMAND}" -E env "NODE_PATH=${ZAVRO_WEB_NODE_PATH}" ${ZAVRO_WEB_BUILD}
+    <SOURCE_DIR>
+  BUILD_COMMAND ${ZAVRO_WEB_ENV} ${ZAVRO_WEB_BUILD}
   INSTALL_COMMAND ""
   BUILD_ALWAYS TRUE
   USES_TERMINAL_BUILD FALSE

@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
-"""Checks what the Debian package carries besides its executables: the
-licence and the embedded font's terms in a machine-readable copyright file
-(and the font's own file),
-the changelog, the AppStream metadata with its desktop entry, and the icon
-at every size, drawn sharp in the text palette.
+"""Checks what the Debian packages carry besides their executables: the
+licence, and the terms of what the builds embed, in a machine-readable
+copyright file; the changelog; Built-Using on exactly the packages that
+carry the console font's glyphs (and the font's own file with them); the
+AppStream metadata with its desktop entry; and the icon at every size, drawn
+sharp in the text palette.
 
-    check_contents.py ROOT SOURCE_DIR VERSION FONT
+    check_contents.py DEBS_DIR UNPACKED_DIR SOURCE_DIR FONT
 
-ROOT is where the package is installed or unpacked, SOURCE_DIR the sources
-it was built from, VERSION the package's version, FONT the console font the
-build embedded (PSF1, gzip'd or plain). Prints one line per
-failure and exits 1 on any."""
+DEBS_DIR holds the .deb files, UNPACKED_DIR one folder per package with its
+files (dpkg-deb -x), SOURCE_DIR the sources they were built from, FONT the
+console font the build embedded (PSF1, gzip'd or plain). Prints one line
+per failure and exits 1 on any."""
 
 import gzip
 import re
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zlib
@@ -94,11 +96,16 @@ def png_colours(data):
     return colours
 
 
-def check_copyright(root, source, font):
-    path = root / "usr/share/doc/zavro-othello/copyright"
-    if not check(path.is_file(), "no /usr/share/doc/zavro-othello/copyright"):
+PACKAGES = ("zavro-othello-term", "zavro-othello", "zavro-othello-web")
+
+
+def check_copyright(root, name, source):
+    path = root / f"usr/share/doc/{name}/copyright"
+    if not check(path.is_file(), f"{name} has no copyright file"):
         return
     text = path.read_text(encoding="utf-8")
+    check(text == (source / "debian/copyright").read_text(encoding="utf-8"),
+          f"{name}'s copyright file is not debian/copyright")
     try:
         dep5 = deb_copyright.Copyright(text.splitlines(keepends=True), strict=True)
     except (deb_copyright.Error, ValueError) as e:
@@ -106,46 +113,61 @@ def check_copyright(root, source, font):
         return
     standalone = {p.license.synopsis: p.license.text for p in dep5.all_license_paragraphs()}
     for files in dep5.all_files_paragraphs():
-        for name in re.split(r"\s+and\s+|\s+or\s+", files.license.synopsis):
-            check(name in standalone or files.license.text,
-                  f"the copyright file uses the licence {name} without its text")
-
-    # The game's own paragraph carries the very text of LICENSE.
-    game = dep5.find_files_paragraph("usr/share/man/man6/zavro-othello.6.gz")
+        for licence in re.split(r"\s+and\s+|\s+or\s+", files.license.synopsis):
+            check(licence in standalone or files.license.text,
+                  f"the copyright file uses the licence {licence} without its text")
+    # The sources are the game's own, under the very text of LICENSE.
+    game = dep5.find_files_paragraph("flow/program.cpp")
     check(game is not None and game.license.synopsis == "Expat",
-          "the game's files are not under Expat (MIT) in the copyright file")
+          "the sources are not under Expat (MIT) in the copyright file")
     licence = (source / "LICENSE").read_text(encoding="utf-8")
     permission = licence[licence.index("Permission is hereby granted") :]
     check(words(permission) == words(standalone.get("Expat", "")),
           "the copyright file's Expat text is not LICENSE's")
+    # What the builds embed from their build-dependencies, with its terms.
+    comment = words(dep5.header.comment or "")
+    for needed in ("console-data", "/usr/share/common-licenses/GPL-2", "emscripten",
+                   "Apache-2.0 with LLVM exception", "/usr/share/common-licenses/Apache-2.0",
+                   "NCSA", "libc++", "musl"):
+        check(needed in comment, f"the copyright file's header does not name {needed}")
 
-    # Every installed file made with the console font's glyphs (the
-    # executables that embed it, the web version, the icons) is under the
-    # font's licence too, and the copyright file says where it is from.
-    check("console-data" in text and "/usr/share/doc/console-data/copyright" in text,
-          "the copyright file does not say the font comes from console-data")
-    check("GPL-2" in standalone and "/usr/share/common-licenses/GPL-2" in standalone["GPL-2"],
-          "the copyright file has no GPL-2 paragraph pointing to common-licenses")
-    glyphs = font_glyphs(font)
-    files = [f for f in root.rglob("*") if f.is_file()]
-    embedding = [f for f in files if f.read_bytes()[:4] == b"\x7fELF" and glyphs in f.read_bytes()]
-    check(root / "usr/games/zavro-othello" in embedding,
-          "the font's glyphs are not found in zavro-othello")
-    drawn = [f for f in files if re.match(r"usr/share/(icons|zavro-othello)/",
-                                          str(f.relative_to(root)))]
-    for f in embedding + drawn:
-        name = str(f.relative_to(root))
-        paragraph = dep5.find_files_paragraph(name)
-        check(paragraph is not None and "GPL-2" in paragraph.license.synopsis,
-              f"{name} carries the console font's glyphs, but the copyright file does not give "
-              "their GPL-2")
-    # The font's own file goes with them, under its licence alone.
-    shipped = root / "usr/share/doc/zavro-othello" / Path(font).name
-    if check(shipped.is_file() and shipped.read_bytes() == Path(font).read_bytes(),
-             f"the package does not carry the font file {Path(font).name}"):
-        paragraph = dep5.find_files_paragraph(str(shipped.relative_to(root)))
-        check(paragraph is not None and paragraph.license.synopsis == "GPL-2",
-              f"the font file {shipped.name} is not under GPL-2 alone in the copyright file")
+
+def check_glyphs(debs, unpacked, font):
+    """The packages whose files carry the font's glyphs (the window
+    version's executable, the web version's WebAssembly) and its icons say
+    which console-data they were built with, and carry the font file; the
+    terminal version carries neither."""
+    # The glyphs' runs of non-zero bytes: em++'s optimizer cuts the zeros out
+    # of the WebAssembly's data, the runs stay whole.
+    runs = set(re.findall(rb"[^\x00]{6,}", font_glyphs(font)))
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "console-data"],
+                             capture_output=True, text=True, check=True).stdout
+    carriers = set()
+    for name in PACKAGES:
+        root = unpacked / name
+        files = [f for f in root.rglob("*") if f.is_file() and not f.is_symlink()]
+        embedding = [f for f in files if all(r in f.read_bytes() for r in runs)]
+        if embedding or (root / "usr/share/icons").exists():
+            carriers.add(name)
+        deb = next(debs.glob(f"{name}_*.deb"))
+        built_using = subprocess.run(["dpkg-deb", "-f", str(deb), "Built-Using"],
+                                     capture_output=True, text=True, check=True).stdout.strip()
+        if name in carriers:
+            check(built_using == f"console-data (= {version})",
+                  f"{name} carries the font's glyphs; its Built-Using is {built_using!r}")
+            shipped = root / f"usr/share/doc/{name}" / Path(font).name
+            # The same font, its gzip header made reproducible by the build.
+            check(shipped.is_file() and plain(shipped) == plain(Path(font)),
+                  f"{name} does not carry the font file {Path(font).name}")
+        else:
+            check(built_using == "", f"{name} carries no glyph, but has Built-Using {built_using}")
+    check(carriers == {"zavro-othello", "zavro-othello-web"},
+          f"the packages that carry the font's glyphs are {sorted(carriers)}")
+
+
+def plain(path):
+    data = Path(path).read_bytes()
+    return gzip.decompress(data) if data[:2] == b"\x1f\x8b" else data
 
 
 def font_glyphs(path):
@@ -157,13 +179,13 @@ def font_glyphs(path):
     return data[4 : 4 + 256 * 16]
 
 
-def check_changelog(root, version):
-    path = root / "usr/share/doc/zavro-othello/changelog.gz"
-    if not check(path.is_file(), "no /usr/share/doc/zavro-othello/changelog.gz"):
+def check_changelog(root, name, version):
+    path = root / f"usr/share/doc/{name}/changelog.gz"
+    if not check(path.is_file(), f"{name} has no changelog.gz"):
         return
     entries = deb_changelog.Changelog(gzip.decompress(path.read_bytes()), strict=True)
     check(str(entries.version) == version,
-          f"the changelog's latest entry is {entries.version}, the package {version}")
+          f"{name}'s changelog's latest entry is {entries.version}, the package {version}")
 
 
 def check_metainfo(root, source, version):
@@ -179,6 +201,10 @@ def check_metainfo(root, source, version):
     check({"Game", "BoardGame"} <= categories, f"categories are {sorted(categories)}")
     check("keyboard" in {c.text for c in component.iter("control")}, "keyboard is not a control")
     check(component.find("content_rating") is not None, "no content rating")
+    # The developer, as AppStream 1.0 and as 0.16 (Debian 12) read it.
+    developer = component.findtext("developer/name")
+    check(developer and component.findtext("developer_name") == developer,
+          "the developer is not given both as <developer> and as <developer_name>")
     releases = [r.get("version") for r in component.iter("release")]
     check(releases[:1] == [version], f"the newest release is {releases[:1]}, the package {version}")
 
@@ -226,10 +252,15 @@ def check_icons(root, name):
 
 
 def main():
-    root, source, version, font = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3], sys.argv[4]
-    check_copyright(root, source, font)
-    check_changelog(root, version)
-    check_metainfo(root, source, version)
+    debs, unpacked, source, font = (Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3]),
+                                    sys.argv[4])
+    version = str(deb_changelog.Changelog(
+        (source / "debian/changelog").read_text(encoding="utf-8"), strict=True).version)
+    for name in PACKAGES:
+        check_copyright(unpacked / name, name, source)
+        check_changelog(unpacked / name, name, version)
+    check_glyphs(debs, unpacked, font)
+    check_metainfo(unpacked / "zavro-othello", source, version)
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
     return 1 if failures else 0
