@@ -167,7 +167,11 @@ class Game {
       if ((n < 0 && errno == EINTR) || !mustLive) return 0;
       Die("the program ended early");
     }
+    size_t from = out_.size() < 2 ? 0 : out_.size() - 2;
     out_.append(buffer, static_cast<size_t>(n));
+    // As a terminal does: the device attributes when asked.
+    for (size_t at = from; (at = out_.find("\x1b[c", at)) != std::string::npos; at += 3)
+      Type("\x1b[?62c");
     return static_cast<size_t>(n);
   }
 
