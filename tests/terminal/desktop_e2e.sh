@@ -208,7 +208,8 @@ case_byte_relay() {
 
 # Konsole (which claims xterm-256color but shows its own cube for colours
 # a program sets): the game in Konsole's own 16 colours. A row of Konsole's
-# colours 0 to 15, shown before the game, gives them from a screenshot;
+# colours 0 to 15, shown (and cleared) before the game, gives them from a
+# screenshot;
 # in the game's screenshot every colour of the menu is there (in glyphs'
 # stems, of the exact colour) in the
 # terminal colour it maps to, and none of the cube's entries 17 to 31.
@@ -225,6 +226,8 @@ kc_colours_shown() {
   local i n
   for i in "$@"; do want+=("${konsole[$(((i & 8) + terminal[i & 7]))]}"); done
   kc_shot "$rt_dir/game.ppm" || return 1
+  # The game's screen, not the row of colours before it.
+  python3 "$here/shot_colours.py" palette "$rt_dir/game.ppm" >/dev/null 2>&1 && return 1
   for n in $(python3 "$here/shot_colours.py" count "$rt_dir/game.ppm" "${want[@]}"); do
     [ "$n" -ge 5 ] || return 1
   done
@@ -237,6 +240,7 @@ case_konsole_colours() {
   rt_script "$run" 'for i in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do printf "\033[48;5;%dm    " "$i"; done
 printf "\033[0m\n"
 while [ ! -e '"'$rt_dir/go'"' ]; do sleep 0.05; done
+printf "\033[H\033[2J"
 '"'$ZT_BIN'"
   HOME=$rt_dir XDG_RUNTIME_DIR=$rt_dir rt_spawn konsole --nofork --hide-menubar --hide-tabbar -e "$run"
   zt_poll "Konsole's 16 colours on its screen" kc_palette_shown
