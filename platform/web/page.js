@@ -23,6 +23,8 @@ var ZavroPage = (function () {
     picture: null, // the 640 x 400 picture, off screen
     pictureCtx: null,
     scale: 0, // of the canvas as it is now
+    zoomRatio: 0, // the device pixel ratio when the zoom was last read
+    zoomNow: 1, // the zoom then
     ended: null,
     strip: null, // the on-screen keys
     touched: false, // the screen has been touched: the keys stay shown
@@ -327,13 +329,27 @@ var ZavroPage = (function () {
     return Math.round(z * 100) / 100;
   };
 
+  // The zoom at the device pixel ratio dpr. Chromium may tell a resized
+  // window's new outer size only frames after its new inner one, with no
+  // event then: read at that resize, the zoom would be the old window over
+  // the new page (a picture shrunk and smoothed for good). Its zoom is part
+  // of the ratio, so it is read again only when the ratio is new, and kept
+  // while the window is resized.
+  P.zoomFor = function (dpr) {
+    if (dpr !== P.zoomRatio) {
+      P.zoomRatio = dpr;
+      P.zoomNow = P.zoom();
+    }
+    return P.zoomNow;
+  };
+
   P.layout = function () {
     var cssW = document.documentElement.clientWidth || window.innerWidth;
     var cssH = document.documentElement.clientHeight || window.innerHeight;
     var withStrip = P.wantsStrip();
-    var p = P.placement(cssW, cssH, window.devicePixelRatio || 1, withStrip, P.coarse(),
-                        P.zoom());
-    P.laidOut = [cssW, cssH, window.devicePixelRatio || 1]; // for tests
+    var dpr = window.devicePixelRatio || 1;
+    var p = P.placement(cssW, cssH, dpr, withStrip, P.coarse(), P.zoomFor(dpr));
+    P.laidOut = [cssW, cssH, dpr]; // for tests
     if (p.scale !== P.scale) {
       if (P.pictureBehind) {
         P.pictureCtx.drawImage(P.canvas, 0, 0);

@@ -209,6 +209,27 @@ test("the zoom is read where chromium tells it, and is not a side panel's", (t) 
   delete global.window;
 });
 
+test("the zoom is kept while the window is resized, and read again at a new ratio", () => {
+  // Chromium may tell the window's new outer size frames after the new
+  // inner one: those reads would be zooms of 0.53 and 1.37.
+  const steps = [
+    // outer width, height, inner width, height, ratio -> zoom
+    [[800, 600, 800, 457, 1], 1],
+    [[800, 600, 1500, 957, 1], 1], // a larger window, its outer size not told yet
+    [[1500, 1100, 1500, 957, 1], 1],
+    [[1366, 768, 683, 340, 2], 2], // 200 %
+    [[1366, 768, 1000, 600, 2], 2], // a smaller window at 200 %, not told yet
+    [[1366, 768, 1366, 680, 1], 1], // back to 100 %
+  ];
+  page.zoomRatio = 0;
+  for (const [[ow, oh, iw, ih, dpr], zoom] of steps) {
+    global.window = { outerWidth: ow, outerHeight: oh, innerWidth: iw, innerHeight: ih };
+    assert.strictEqual(page.zoomFor(dpr), zoom, JSON.stringify([ow, oh, iw, ih, dpr]));
+  }
+  delete global.window;
+  page.zoomRatio = 0;
+});
+
 test("announcements never queue up: what waits is told as one, and bounded", () => {
   let now = 0;
   const timers = [];
