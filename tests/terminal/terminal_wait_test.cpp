@@ -13,6 +13,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/terminal/terminal_frontend.h"
@@ -78,6 +80,26 @@ struct Arrival {
   const char* want;
 };
 
+// How many bytes a process has read (rchar of /proc/PID/io), or -1.
+long BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+
+// Until the process has read n bytes more than at mark, within a minute.
+bool WaitUntilRead(pid_t pid, long mark, long n) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (BytesRead(pid) >= mark + n) return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
 bool Matches(const std::string& got, const std::string& want) {
   if (want.starts_with("gone")) return got.ends_with(" " + want);
   return got == want;
@@ -93,6 +115,11 @@ TEST(TerminalWait, AnArrivalEndsAWaitOfAnHourWithItDelivered) {
       {"SIGHUP", SIGHUP, nullptr, false, "closes=1 gone=1 keys="},
       {"the terminal closed", 0, nullptr, true, "gone=1 keys="},
       {"z typed", 0, "z", false, "closes=0 gone=0 keys=122,"},
+      // Whatever the key reader holds, a close request ends the wait: a
+      // paste never ended, a report never ended, a lone Esc.
+      {"SIGTERM in a paste", SIGTERM, "\x1b[200~12", false, "closes=1 gone=0 keys="},
+      {"SIGTERM in a report", SIGTERM, "\x1b]4;1", false, "closes=1 gone=0 keys="},
+      {"SIGTERM after a lone Esc", SIGTERM, "\x1b", false, "closes=1 gone=0 keys="},
   };
   for (const Arrival& a : arrivals) {
     SCOPED_TRACE(a.name);
@@ -106,10 +133,16 @@ TEST(TerminalWait, AnArrivalEndsAWaitOfAnHourWithItDelivered) {
     ASSERT_GT(child.Pid(), 0);
     // Generous: the wait it ends is an hour.
     ASSERT_EQ(child.ReadLine(60s, master), "ready");
-    if (a.signal != 0) kill(child.Pid(), a.signal);
     if (a.typed != nullptr) {
-      ASSERT_EQ(write(master, a.typed, 1), 1);
+      const ssize_t n = static_cast<ssize_t>(std::strlen(a.typed));
+      const long mark = BytesRead(child.Pid());
+      ASSERT_EQ(write(master, a.typed, static_cast<size_t>(n)), n);
+      // Read before anything else comes.
+      if (a.signal != 0) {
+        ASSERT_TRUE(WaitUntilRead(child.Pid(), mark, n)) << "the typed bytes unread";
+      }
     }
+    if (a.signal != 0) kill(child.Pid(), a.signal);
     if (a.hangUp) {
       close(master);
       master = -1;
