@@ -33,6 +33,7 @@ rt_setup() {
   [ -n "$rt_dir" ] && return 0
   rt_dir=$(mktemp -d "${TMPDIR:-/tmp}/rt.XXXXXX")
   trap 'rt_cleanup; zt_cleanup' EXIT
+  trap 'exit 1' HUP INT TERM  # cleaned up on the way out
 }
 
 rt_need() {
