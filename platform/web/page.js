@@ -303,6 +303,9 @@ var ZavroPage = (function () {
     if (P.stats.firstFullFrame < 0 && w === kWidth && h === kHeight) {
       P.stats.firstFullFrame = performance.now();
       if (P.status && !P.failed) P.status.hidden = true;
+      // A listener hears what the game is and which keys play it, once.
+      var keys = document.getElementById("game-keys");
+      if (keys) P.say("ZAVRO Othello game. " + keys.textContent, false);
     }
   };
 

@@ -976,8 +976,12 @@ def screen_reader(run):
     run.reads([])
     nodes = ax_nodes(run)
     apps = [name for role, name in nodes if role == "application"]
-    if len(apps) != 1 or not apps[0].startswith("ZAVRO Othello game. Keys: 1 and 2"):
-        raise Failure("the game is no application named with its keys: %s" % apps)
+    if apps != ["ZAVRO Othello game"]:
+        raise Failure("the game is no application named as one: %s" % apps)
+    keys = run.b.evaluate("document.getElementById(ZavroPage.canvas.getAttribute("
+                          "'aria-describedby')).textContent")
+    if not keys.startswith("Keys: 1 and 2 switch the players between MAN and CPU"):
+        raise Failure("the game's description does not give its keys: %r" % keys)
     for role, name in (("main", ""), ("heading", "ZAVRO Othello"), ("grid", "Board")):
         if not any(r == role and (not name or n == name) for r, n in nodes):
             raise Failure("no %s %r in the accessibility tree" % (role, name))
