@@ -7,8 +7,10 @@
 import gzip
 import json
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -78,6 +80,27 @@ def first_frames(b, url, n=9):
         statistics.median(starts), n, min(starts), max(starts))
 
 
+# A slow phone: DevTools' Slow 3G (2 s round trip, 50 KB/s each way) and
+# a CPU six times slower.
+SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 50 * 1024,
+           "uploadThroughput": 50 * 1024}
+
+
+def slow_first_frames(url, n=3):
+    """Navigation to the first full frame of a first visit (nothing cached,
+    no service worker yet) on a slow phone."""
+    starts = []
+    for i in range(n):
+        with browser.Browser() as b:
+            b.page("Network.setCacheDisabled", cacheDisabled=True)
+            b.page("Network.emulateNetworkConditions", **SLOW_3G)
+            b.page("Emulation.setCPUThrottlingRate", rate=6)
+            b.open(url + "?run=%d" % i, timeout=120)
+            starts.append(b.evaluate("ZavroPage.stats.firstFullFrame"))
+    return "median %.0f ms (%d first visits; min %.0f, max %.0f)" % (
+        statistics.median(starts), n, min(starts), max(starts))
+
+
 def latencies(b, press, samples=300):
     b.evaluate("window.__bench.latencies = []")
     for i in range(samples):
@@ -118,6 +141,8 @@ def main():
             # Key to changed pixels: a player's label, toggled back and forth.
             print("web: key event to changed canvas pixels (toggle): "
                   + latencies(b, lambda: b.key("1")))
+        print("web: first visit on Slow 3G with a 6x slower CPU, to the first full frame: "
+              + slow_first_frames(site.url))
         # CPU and memory in a browser of their own, as the bare page's are.
         with browser.Browser() as b:
             b.open(site.url)
@@ -143,10 +168,23 @@ def main():
     finally:
         site.close()
 
+    # The one-file build served, on the slow phone.
+    folder = tempfile.mkdtemp(prefix="zavro-web-bench-")
+    shutil.copy(one_file, os.path.join(folder, "index.html"))
+    served = browser.Site(folder)
+    try:
+        print("web: first visit on Slow 3G with a 6x slower CPU, the one-file build served: "
+              + slow_first_frames(served.url))
+    finally:
+        served.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
     # The same two figures for a bare page that only changes one cell of a
     # canvas at the blink's rate: what chromium itself costs.
     bare = browser.Site(os.path.dirname(os.path.abspath(__file__)))
     try:
+        print("web: bare page, first visit on Slow 3G with a 6x slower CPU: "
+              + slow_first_frames(bare.url + "bare_page.html"))
         for mode, what in (("idle", "doing nothing"), ("blink", "blinking one cell")):
             with browser.Browser() as b:
                 b.open(bare.url + "bare_page.html#" + mode)
