@@ -547,6 +547,12 @@ var ZavroPage = (function () {
     // Keys held when the page loses the keyboard are never seen released.
     window.addEventListener("blur", function () { P.push({ flags: P.flags.blur, code: "", key: "" }); });
     window.addEventListener("resize", P.layout);
+    // The page's own size also changes with no resize of the window: a
+    // scrollbar that goes once the page's style applies (Firefox may run
+    // this script before it applies even the style written above it).
+    if (window.ResizeObserver) {
+      new ResizeObserver(function () { P.layout(); }).observe(document.documentElement);
+    }
     // A touch anywhere shows the on-screen keys from then on.
     var touched = function (e) {
       if (e.pointerType && e.pointerType !== "touch") return;

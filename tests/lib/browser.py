@@ -547,6 +547,7 @@ class Firefox:
                 return result
 
     stderr_tail = Browser.stderr_tail
+    wait_until = Browser.wait_until
 
     def close(self):
         try:

@@ -492,6 +492,8 @@ def from_disk(run):
     (chromium does not let a page from disk fetch its .wasm)."""
     run.start(url="file://" + os.path.abspath(run.one_file))
     run.shows([])
+    if run.firefox:
+        recentred_past_scrollbar(run)
     run.keys(["2", "Enter"])
     run.shows([50, 13])
     if run.b.evaluate("!!navigator.serviceWorker && navigator.serviceWorker.controller !== null"):
@@ -510,6 +512,21 @@ def from_disk(run):
     text = run.b.evaluate("document.getElementById('status').textContent")
     if "zavro-othello.html" not in text:
         raise Failure("from disk, the site's page says %r" % text)
+
+
+def recentred_past_scrollbar(web):
+    """The picture is centred again when the page's width changes with no
+    resize of the window: a scrollbar that comes and goes, as one does in
+    Firefox when it runs the page's script before it applies the page's
+    style. (Chromium's scrollbars are hidden for the tests.)"""
+    width = web.b.evaluate("document.documentElement.clientWidth")
+    centred = ("(r => Math.abs(2 * r.left + r.width - document.documentElement.clientWidth) <= 1)"
+               "(ZavroPage.canvas.getBoundingClientRect())")
+    web.b.evaluate("document.documentElement.style.overflowY = 'scroll'")
+    web.b.wait_until("document.documentElement.clientWidth < %d && %s" % (width, centred))
+    web.b.evaluate("document.documentElement.style.overflowY = ''")
+    web.b.wait_until("document.documentElement.clientWidth === %d" % width)
+    web.shows([])
 
 
 # A visible line: shown, in the viewport, with text.
