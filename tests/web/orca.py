@@ -10,9 +10,10 @@ suspension, and then a whole game between the computers to its result.
 
     orca.py BROWSER SITE_DIR       BROWSER: chromium or firefox
 
-Not yet in the suite: in chromium Orca presents the first live region texts
-(the introduction, the first toggles) and then no more; in firefox-esr not
-the first toggle (see docs/web.md).
+Orca writes its debug log with Python's buffering: to a file in 8 KiB
+blocks, so that what it has just said may not be there for many seconds,
+until more is written; to a terminal a line at a time. The log goes to a
+pseudo-terminal here, and from it to a file as it comes.
 
 Nothing outlives a run: every process started here is in a session of its
 own, and its whole group is ended at the end.
@@ -20,6 +21,7 @@ own, and its whole group is ended at the end.
 
 import json
 import os
+import pty
 import re
 import select
 import shutil
@@ -27,7 +29,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import tty
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
@@ -48,6 +52,7 @@ class Desktop:
     def __init__(self):
         self.tmp = tempfile.mkdtemp(prefix="zavro-web-orca-")
         self.procs = []
+        self.pty = self.pty_slave = None
         home = os.path.join(self.tmp, "home")
         run = os.path.join(self.tmp, "run")
         os.makedirs(home)
@@ -97,8 +102,16 @@ class Desktop:
                 if time.monotonic() > deadline:
                     raise Failure("speech-dispatcher did not start")
                 time.sleep(0.05)
+            # Orca's debug log to a terminal, which Python writes a line at a
+            # time (to a file it writes 8 KiB blocks, and the last things
+            # said would sit in its buffer), copied to a file as it comes.
             self.orca_log = os.path.join(self.tmp, "orca.log")
-            self.start(["orca", "--replace", "--debug-file", self.orca_log])
+            self.pty, self.pty_slave = pty.openpty()
+            tty.setraw(self.pty_slave)
+            open(self.orca_log, "wb").close()
+            self.copier = threading.Thread(target=self.copy_log, daemon=True)
+            self.copier.start()
+            self.start(["orca", "--replace", "--debug-file", os.ttyname(self.pty_slave)])
             self.wait_said([r"Screen reader on\."], 0, "Orca to start")
         except BaseException:
             self.close()
@@ -128,6 +141,18 @@ class Desktop:
             data += chunk
         os.close(fd)
         return data.decode().split("\n", 1)[0].strip()
+
+    def copy_log(self):
+        with open(self.orca_log, "ab") as log:
+            while True:
+                try:
+                    chunk = os.read(self.pty, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                log.write(chunk)
+                log.flush()
 
     def said(self):
         """Every text that Orca has sent to speech so far, in order."""
@@ -200,6 +225,12 @@ class Desktop:
             except ProcessLookupError:
                 pass
         self.procs = []
+        if self.pty is not None:
+            # With Orca gone and this end closed, the copier reads the end.
+            os.close(self.pty_slave)
+            self.copier.join(timeout=10)
+            os.close(self.pty)
+            self.pty = None
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
