@@ -111,7 +111,10 @@ class Desktop:
             open(self.orca_log, "wb").close()
             self.copier = threading.Thread(target=self.copy_log, daemon=True)
             self.copier.start()
-            self.start(["orca", "--replace", "--debug-file", os.ttyname(self.pty_slave)])
+            # Orca runs once per user on the machine: it will not start
+            # beside another (and --replace would kill every other one, a
+            # person's too), so the suite runs these cases one at a time.
+            self.orca = self.start(["orca", "--debug-file", os.ttyname(self.pty_slave)])
             self.wait_said([r"Screen reader on\."], 0, "Orca to start")
         except BaseException:
             self.close()
@@ -177,6 +180,10 @@ class Desktop:
                 at = m.end()
             else:
                 return at
+            if self.orca.poll() is not None:
+                with open(os.path.join(self.tmp, "orca.out"), errors="replace") as f:
+                    raise Failure("Orca ended (status %s) while waiting for %s: %s"
+                                  % (self.orca.returncode, what, f.read()[-2000:].strip()))
             if time.monotonic() > deadline:
                 raise Failure("waiting for %s, Orca said only:\n%s"
                               % (what, said[-3000:]))
