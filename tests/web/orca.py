@@ -310,8 +310,10 @@ def play(kind, site_dir):
         # The game takes the keys: Orca goes to its focus mode in it, and
         # the page says what it is and which keys play.
         loaded = n
-        n = max(desktop.wait_said([r"Finished loading ZAVRO Othello", r"Focus mode"], loaded,
-                                  "the game in focus mode", timeout=2 * BOUND),
+        # (Whether Orca says "Finished loading" before depends on which
+        # comes first, the load or the focus: a listener needs neither.)
+        n = max(desktop.wait_said([r"Focus mode"], loaded, "the game in focus mode",
+                                  timeout=2 * BOUND),
                 desktop.wait_said([r"ZAVRO Othello game\. Keys: 1 and 2 switch the players"],
                                   loaded, "the game's keys"))
 
