@@ -10,6 +10,9 @@ suspension, and then a whole game between the computers to its result.
 
     orca.py BROWSER SITE_DIR       BROWSER: chromium or firefox
 
+Not yet in the suite: it passes with Debian 12's Orca 43; Debian 13's Orca
+48 does not say "Focus mode" in the game (see docs/web.md).
+
 Orca writes its debug log with Python's buffering: to a file in 8 KiB
 blocks, so that what it has just said may not be there for many seconds,
 until more is written; to a terminal a line at a time. The log goes to a
@@ -113,7 +116,7 @@ class Desktop:
             self.copier.start()
             # Orca runs once per user on the machine: it will not start
             # beside another (and --replace would kill every other one, a
-            # person's too), so the suite runs these cases one at a time.
+            # person's too): one run at a time.
             self.orca = self.start(["orca", "--debug-file", os.ttyname(self.pty_slave)])
             self.wait_said([r"Screen reader on\."], 0, "Orca to start")
         except BaseException:
