@@ -67,17 +67,17 @@ std::string ResetOwnColorsBytes() {
   return bytes + "\007";
 }
 
-std::optional<palette::Rgb> ParseColorSpec(std::string_view spec) {
-  if (!spec.starts_with("rgb:")) return std::nullopt;
-  spec.remove_prefix(4);
+std::optional<palette::Rgb> ParseColorValue(std::string_view value) {
+  if (!value.starts_with("rgb:")) return std::nullopt;
+  value.remove_prefix(4);
   uint8_t channels[3];
   for (int i = 0; i < 3; ++i) {
-    size_t slash = spec.find('/');
+    size_t slash = value.find('/');
     if ((i < 2) != (slash != std::string_view::npos)) return std::nullopt;
-    std::optional<uint8_t> c = Channel(spec.substr(0, slash));
+    std::optional<uint8_t> c = Channel(value.substr(0, slash));
     if (!c) return std::nullopt;
     channels[i] = *c;
-    spec = i < 2 ? spec.substr(slash + 1) : std::string_view{};
+    value = i < 2 ? value.substr(slash + 1) : std::string_view{};
   }
   return palette::Rgb{channels[0], channels[1], channels[2]};
 }
@@ -167,7 +167,7 @@ void ProbeReplies::Finish(std::string_view sequence) {
   long entry = std::strtol(number.c_str(), &end, 10);
   if (number.empty() || *end != '\0' || entry < kFirstOwnColor || entry >= kFirstOwnColor + 16)
     return;
-  answers_[static_cast<size_t>(entry - kFirstOwnColor)] = ParseColorSpec(body.substr(semi + 1));
+  answers_[static_cast<size_t>(entry - kFirstOwnColor)] = ParseColorValue(body.substr(semi + 1));
 }
 
 bool ProbeReplies::Honoured() const {

@@ -66,7 +66,7 @@ class ProbeReplies {
 
 // "rgb:R/G/B" with 1 to 4 hex digits a channel, as a colour of 8 bits a
 // channel; nothing for any other form.
-std::optional<palette::Rgb> ParseColorSpec(std::string_view spec);
+std::optional<palette::Rgb> ParseColorValue(std::string_view value);
 
 struct TerminalAnswers {
   bool colorsShown = false;  // the own colours, where they were asked about

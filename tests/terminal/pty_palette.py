@@ -56,7 +56,7 @@ def default_palette():
 
 THEME = {1: (1, 2, 3), 5: (40, 50, 60), 200: (7, 8, 9)}
 STRING = re.compile(rb"\x1b\](.*?)(?:\x07|\x1b\\)", re.S)
-SPEC = re.compile(rb"rgb:([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})$")
+RGB_VALUE = re.compile(rb"rgb:([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})/([0-9a-fA-F]{1,4})$")
 
 
 def scale(digits):
@@ -126,15 +126,15 @@ class Terminal:
                     self.palette[int(p)] = self.defaults[int(p)]
             self.at_reset = list(self.palette)
         elif parts[0] == b"4":
-            for entry, spec in zip(parts[1::2], parts[2::2]):
+            for entry, value in zip(parts[1::2], parts[2::2]):
                 n = int(entry)
-                if spec == b"?":
+                if value == b"?":
                     if self.kind in ("xterm", "ignoring"):
                         r, g, b = self.palette[n]
                         self.answer(b"\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\"
                                     % (n, r, r, g, g, b, b))
                 elif self.kind == "xterm":
-                    m = SPEC.match(spec)
+                    m = RGB_VALUE.match(value)
                     if m:
                         self.palette[n] = tuple(scale(d) for d in m.groups())
 

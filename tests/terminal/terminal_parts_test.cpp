@@ -675,7 +675,7 @@ TEST(PaletteProbe, TheDeviceAttributesInPiecesShowALinkThatCutsThem) {
 
 TEST(PaletteProbe, ColourSpecsScaleEveryWidth) {
   struct Case {
-    const char* spec;
+    const char* value;
     std::optional<std::array<int, 3>> rgb;
   } cases[] = {
       {"rgb:aaaa/5555/ffff", std::array{170, 85, 255}},
@@ -691,10 +691,10 @@ TEST(PaletteProbe, ColourSpecsScaleEveryWidth) {
       {"#aa55ff", std::nullopt},
   };
   for (const Case& c : cases) {
-    std::optional<palette::Rgb> got = ParseColorSpec(c.spec);
-    ASSERT_EQ(got.has_value(), c.rgb.has_value()) << c.spec;
+    std::optional<palette::Rgb> got = ParseColorValue(c.value);
+    ASSERT_EQ(got.has_value(), c.rgb.has_value()) << c.value;
     if (got) {
-      EXPECT_EQ((std::array<int, 3>{got->r, got->g, got->b}), *c.rgb) << c.spec;
+      EXPECT_EQ((std::array<int, 3>{got->r, got->g, got->b}), *c.rgb) << c.value;
     }
   }
 }
