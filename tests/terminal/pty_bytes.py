@@ -11,17 +11,13 @@ reason) when not. Every wait is for the program's own output, with a
 generous time limit.
 """
 import os
-import pty
-import select
 import signal
-import struct
 import sys
-import fcntl
-import termios
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_term import Run, fail  # noqa: E402
 
 PROGRAM = sys.argv[1]
-LIMIT = 30.0  # seconds for any one thing the program is waited for
 
 ALT_AS_ESC_ON = b"\x1b[?1036h"
 ALT_AS_ESC_OFF = b"\x1b[?1036l"
@@ -32,55 +28,6 @@ APPLICATION_KEYPAD = b"\x1b="
 ALTERNATE_SCREEN_ON = b"\x1b[?1049h"
 ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
 LAST_LINE = b"zavro.example"  # the credit line, drawn last on a full screen
-
-
-def fail(why, seen=b""):
-    print(f"FAIL: {why}", file=sys.stderr)
-    if seen:
-        print(f"bytes seen (the last 600): {seen[-600:]!r}", file=sys.stderr)
-    sys.exit(1)
-
-
-class Run:
-    def __init__(self):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            env = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
-            os.execve(PROGRAM, [PROGRAM], env)
-        self.out = b""
-        self.ended = False
-
-    def read_some(self, deadline, what):
-        """Reads what has come by the deadline; fails past it."""
-        left = deadline - time.monotonic()
-        if left <= 0:
-            fail(f"waited for {what}", self.out)
-        ready, _, _ = select.select([self.fd], [], [], left)
-        if not ready:
-            return
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:  # the program has closed the terminal
-            data = b""
-        self.ended = not data
-        self.out += data
-
-    def read_until(self, what, count=1):
-        """Reads until `what` has appeared `count` times in all output."""
-        deadline = time.monotonic() + LIMIT
-        while self.out.count(what) < count:
-            if self.ended:
-                fail(f"the program ended before {what!r} (x{count})", self.out)
-            self.read_some(deadline, f"{what!r} (x{count})")
-
-    def read_to_end(self):
-        deadline = time.monotonic() + LIMIT
-        while not self.ended:
-            self.read_some(deadline, "the program to end")
-        _, status = os.waitpid(self.pid, 0)
-        os.close(self.fd)
-        return status
 
 
 def check_start(out):
@@ -97,7 +44,7 @@ def check_start(out):
 
 # A game in the menu, Ctrl+Z, continued, then Esc: the modes go back at the
 # stop and at the end, after the normal screen is back.
-run = Run()
+run = Run(PROGRAM)
 run.read_until(LAST_LINE)
 check_start(run.out)
 os.write(run.fd, b"\x1a")
@@ -110,7 +57,7 @@ os.kill(run.pid, signal.SIGCONT)
 run.read_until(ALT_AS_ESC_ON, 2)
 run.read_until(LAST_LINE, 2)
 os.write(run.fd, b"\x1b")
-status = run.read_to_end()
+status, _ = run.read_to_end()
 if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
     fail(f"the program ended with {status:#x}, expected exit status 0", run.out)
 end = run.out[run.out.rindex(ALTERNATE_SCREEN_OFF) :]
@@ -124,11 +71,11 @@ if run.out.count(PASTE_MARKERS_ON) != run.out.count(PASTE_MARKERS_OFF):
     fail("the paste markers set and put back unequally often", run.out)
 
 # A fatal signal: the terminal is given back, Alt as Esc too.
-run = Run()
+run = Run(PROGRAM)
 run.read_until(LAST_LINE)
 check_start(run.out)
 os.kill(run.pid, signal.SIGUSR1)
-status = run.read_to_end()
+status, _ = run.read_to_end()
 if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != signal.SIGUSR1:
     fail(f"the program ended with {status:#x}, expected SIGUSR1", run.out)
 end = run.out[run.out.rindex(LAST_LINE) :]

@@ -21,27 +21,17 @@ Exit status 0 when all is right, 1 with the reason when not. Every wait is
 for the program's own output, with a generous time limit.
 """
 import os
-import pty
 import re
-import select
 import signal
-import struct
 import sys
-import fcntl
-import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_term import LIMIT, Run, fail  # noqa: E402
+
 PROGRAM = sys.argv[1]
-LIMIT = 30.0
 LAST_LINE = b"zavro.example"  # the credit line, drawn last on a full screen
 OWN = range(16, 32)
-
-
-def fail(why, seen=b""):
-    print(f"FAIL: {why}", file=sys.stderr)
-    if seen:
-        print(f"bytes seen (the last 800): {seen[-800:]!r}", file=sys.stderr)
-    sys.exit(1)
 
 
 def default_palette():
@@ -63,11 +53,12 @@ def scale(digits):
     return round(int(digits, 16) * 255 / (16 ** len(digits) - 1))
 
 
-class Terminal:
+class Terminal(Run):
     """A pretend terminal on the master side of a pty."""
 
     def __init__(self, kind, typed_early=b""):
         self.kind = kind
+        self.label = f"{kind}: "
         self.defaults = default_palette()
         self.palette = list(self.defaults)
         for entry, rgb in THEME.items():
@@ -75,22 +66,16 @@ class Terminal:
         self.theme = list(self.palette)
         self.whole_resets = 0
         self.scanned = 0  # how far the output has been acted on
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            env = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
-            os.execve(PROGRAM, [PROGRAM], env)
-        self.out = b""
-        self.ended = False
         self.typed_early = typed_early
         self.started = time.monotonic()
         self.answered_at = None
+        super().__init__(PROGRAM)
 
     def answer(self, data):
         if self.kind != "silent":
             os.write(self.fd, data)
 
-    def act(self):
+    def received(self):
         """Applies what the program sent since the last call."""
         text = self.out
         pos = self.scanned
@@ -138,43 +123,13 @@ class Terminal:
                     if m:
                         self.palette[n] = tuple(scale(d) for d in m.groups())
 
-    def read_some(self, deadline, what):
-        left = deadline - time.monotonic()
-        if left <= 0:
-            fail(f"{self.kind}: waited for {what}", self.out)
-        ready, _, _ = select.select([self.fd], [], [], left)
-        if not ready:
-            return
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:
-            data = b""
-        self.ended = not data
-        self.out += data
-        self.act()
-
-    def read_until(self, what, count=1):
-        deadline = time.monotonic() + LIMIT
-        while self.out.count(what) < count:
-            if self.ended:
-                fail(f"{self.kind}: the program ended before {what!r} (x{count})", self.out)
-            self.read_some(deadline, f"{what!r} (x{count})")
-
-    def read_to_end(self):
-        deadline = time.monotonic() + LIMIT
-        while not self.ended:
-            self.read_some(deadline, "the program to end")
-        _, status = os.waitpid(self.pid, 0)
-        os.close(self.fd)
-        return status
-
     def expect_theme(self, when, palette=None):
         if self.whole_resets:
-            fail(f"{self.kind}: the whole palette was reset ({when})", self.out)
+            self.fail(f"the whole palette was reset ({when})")
         palette = palette or self.palette
         changed = [n for n in range(256) if palette[n] != self.theme[n]]
         if changed:
-            fail(f"{self.kind}: entries {changed} are not the player's {when}", self.out)
+            self.fail(f"entries {changed} are not the player's {when}")
 
 
 OWN_SGR = re.compile(rb"\x1b\[(?:[0-9;]*;)?[34]8;5;(1[6-9]|2[0-9]|3[01])[;m]")
@@ -212,7 +167,7 @@ for kind in ("silent", "da1", "ignoring", "xterm"):
         os.write(t.fd, b"1")  # nothing was asked of a silent terminal to answer
     t.read_until(b"CPU")
     os.write(t.fd, b"\x1b")
-    status = t.read_to_end()
+    status, _ = t.read_to_end()
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         fail(f"{kind}: ended with {status:#x}", t.out)
     t.expect_theme("after Esc")
@@ -229,7 +184,7 @@ for name, way, how, value in ways:
     t = Terminal("xterm")
     t.read_until(LAST_LINE)
     way(t)
-    status = t.read_to_end()
+    status, _ = t.read_to_end()
     got = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status)
     want = value if how == "exit" else -value
     if got != want:

@@ -15,11 +15,16 @@ LIMIT = 30.0  # seconds for any one thing the program is waited for
 def fail(why, seen=b""):
     print(f"FAIL: {why}", file=sys.stderr)
     if seen:
-        print(f"bytes seen (the last 600): {seen[-600:]!r}", file=sys.stderr)
+        print(f"bytes seen (the last 800): {seen[-800:]!r}", file=sys.stderr)
     sys.exit(1)
 
 
 class Run:
+    """The program on the pty. A subclass that plays a terminal answers in
+    received(), called after every read; label names it in failures."""
+
+    label = ""
+
     def __init__(self, program, rows=25, cols=80, term="xterm-256color"):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
@@ -52,10 +57,17 @@ class Run:
                 fail(f"the program did not read {data!r}", self.out)
             time.sleep(0.01)
 
+    def fail(self, why):
+        fail(f"{self.label}{why}", self.out)
+
+    def received(self):
+        pass
+
     def read_some(self, deadline, what):
+        """Reads what has come by the deadline; fails past it."""
         left = deadline - time.monotonic()
         if left <= 0:
-            fail(f"waited for {what}", self.out)
+            self.fail(f"waited for {what}")
         ready, _, _ = select.select([self.fd], [], [], left)
         if not ready:
             return
@@ -65,13 +77,14 @@ class Run:
             data = b""
         self.ended = not data
         self.out += data
+        self.received()
 
     def read_until(self, what, count=1):
         """Reads until `what` has appeared `count` times in all output."""
         deadline = time.monotonic() + LIMIT
         while self.out.count(what) < count:
             if self.ended:
-                fail(f"the program ended before {what!r} (x{count})", self.out)
+                self.fail(f"the program ended before {what!r} (x{count})")
             self.read_some(deadline, f"{what!r} (x{count})")
 
     def read_to_end(self):
