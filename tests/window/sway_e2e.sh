@@ -9,8 +9,9 @@
 #
 # CASE: scale_1, scale_2, scale_1_25, scale_1_5 (the output's scale, 1.25
 # for 1_25; the program opens, plays and closes at it: by the close request
-# the frame's close button sends, at scale 2 by Alt+F4) or scale_change (the output's
-# scale changes under the running game, and back).
+# the frame's close button sends, at scale 2 by Alt+F4), scale_change (the
+# output's scale changes under the running game, and back) or key_repeat (a
+# held arrow key repeats at sway's rate, and stops when it is released).
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
@@ -20,9 +21,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 fail_logs=(sway.log)
 app_id=invalid.zavro.othello
 
-# start_sway SCALE: a headless sway with one 1920 x 1200 output at SCALE;
-# the program's window floats at the size it asks for, without a border, at
-# 40, 40 (whole device pixels at every scale here).
+# start_sway SCALE [REPEAT_DELAY REPEAT_RATE]: a headless sway with one
+# 1920 x 1200 output at SCALE; the program's window floats at the size it
+# asks for, without a border, at 40, 40 (whole device pixels at every scale
+# here). The keyboard repeats a held key after REPEAT_DELAY ms, REPEAT_RATE
+# times a second; by default never in practice.
 start_sway() {
   need sway swaymsg grim wtype setpriv python3 identify
   local runtime=$work/run
@@ -34,9 +37,11 @@ output HEADLESS-1 resolution 1920x1200 position 0,0 scale $1
 default_border normal
 xwayland disable
 for_window [app_id="$app_id"] floating enable, border none, move position 40 40
-# The program repeats a held key itself, after the compositor's delay: out of
-# reach, so that a key whose release comes late on a busy machine is one key.
-input type:keyboard repeat_delay 3600000
+# The program repeats a held key itself, after the compositor's delay: by
+# default out of reach, so that a key whose release comes late on a busy
+# machine is one key.
+input type:keyboard repeat_delay ${2:-3600000}
+input type:keyboard repeat_rate ${3:-25}
 CONFIG
   chmod 644 "$work/sway.config"
   setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" \
@@ -141,7 +146,7 @@ close_window() {
   swaymsg "[app_id=\"$app_id\"] kill" >/dev/null || fail "sway could not close the window"
 }
 
-ENTER=13 DOWN=20480
+ENTER=13 ESC=27 DOWN=20480 RIGHT=19712
 
 case "$case_name" in
   scale_1 | scale_2 | scale_1_25 | scale_1_5)
@@ -188,6 +193,54 @@ case "$case_name" in
     type_keys Return
     set_scale 1
     sway_screen "$(expected $ENTER)"
+    close_window
+    expect_exit 0
+    ;;
+
+  key_repeat)
+    # Right held for 2.5 s, repeating after 0.5 s once a second: the cursor
+    # moves from A1 more than one square and, wrapping at 8, less than 8,
+    # however late a busy machine delivers the press or the release. Esc
+    # and Enter after the release (suspend, resume) are seen only once all
+    # before them was read; the cursor then stays where it is.
+    start_x
+    start_sway 1 500 1
+    launch_app
+    wait_window
+    sway_screen "$(expected)"
+    type_keys Return
+    sway_screen "$(expected $ENTER)"
+    # (wtype waits first, as in type_keys: a key pressed as its keyboard
+    # comes is only among the keys held at the window's keyboard enter.)
+    wtype -s 400 -P Right -s 2500 -p Right || fail "wtype could not hold Right"
+    type_keys Escape Return
+    screens=() rights=("$RIGHT")
+    for _ in 2 3 4 5 6 7; do
+      rights+=("$RIGHT")
+      screens+=("$(expected $ENTER "${rights[@]}" $ESC $ENTER)")
+    done
+    deadline=$((SECONDS + bound)) seen=""
+    while [ -z "$seen" ]; do
+      [ $SECONDS -lt $deadline ] || fail "the cursor did not move 2 to 7 squares (last seen: $(cat "$work/check.out" 2>/dev/null))"
+      sleep 0.1
+      sway_shot || continue
+      for i in "${!screens[@]}"; do
+        if "$check" "${screens[$i]}" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
+          [ "$(cat "$work/check.out")" != "blink off" ]; then
+          seen=$i
+          break
+        fi
+      done
+    done
+    # Two periods of the repeat later, the first shot that shows the cursor
+    # shows it where it was.
+    sleep 2
+    while sway_shot || fail "no screenshot of the window"; do
+      "$check" "${screens[$seen]}" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" ||
+        fail "the cursor moved on after the key was released ($((seen + 2)) squares before)"
+      [ "$(cat "$work/check.out")" = "blink off" ] || break
+      sleep 0.1
+    done
     close_window
     expect_exit 0
     ;;
