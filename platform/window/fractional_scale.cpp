@@ -1,6 +1,7 @@
 #include "platform/window/fractional_scale.h"
 
 #include "platform/kit/text_renderer.h"
+#include "platform/window/client_frame.h"
 
 namespace platform::window {
 
@@ -23,12 +24,13 @@ int DevicePixels(int logical, int scale120) {
   return (logical * scale120 + kScaleDenominator / 2) / kScaleDenominator;
 }
 
-WindowSize OwnWindowSize(int ownScale, int scale120) {
-  WindowSize size{ownScale * kit::kPictureWidth, ownScale * kit::kPictureHeight};
+WindowSize OwnWindowSize(int ownScale, int scale120, int titleUnits) {
+  WindowSize size{ownScale * kit::kPictureWidth, ownScale * kit::kPictureHeight + titleUnits};
   if (scale120 <= 0 || scale120 % kScaleDenominator == 0) return size;
   const int whole = (ownScale * scale120 + kScaleDenominator - 1) / kScaleDenominator;
+  const int title = titleUnits * FrameScale(scale120);
   return {LogicalLength(whole * kit::kPictureWidth, scale120),
-          LogicalLength(whole * kit::kPictureHeight, scale120)};
+          LogicalLength(whole * kit::kPictureHeight + title, scale120)};
 }
 
 }  // namespace platform::window

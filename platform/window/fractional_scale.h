@@ -21,7 +21,9 @@ int DevicePixels(int logical, int scale120);
 // whole number of device pixels holding the picture at the whole scale
 // ceil(ownScale s), so that the picture is never drawn smaller than
 // ownScale times its size in logical pixels, and sharp. scale120 0: no
-// fractional scale known.
-WindowSize OwnWindowSize(int ownScale, int scale120);
+// fractional scale known. titleUnits: the height of the window's own title
+// bar above the picture in frame pixels (client_frame.h), 0 for none; at a
+// fractional scale it is that many times FrameScale device pixels.
+WindowSize OwnWindowSize(int ownScale, int scale120, int titleUnits = 0);
 
 }  // namespace platform::window

@@ -19,7 +19,7 @@ bool HasEnv(const char* name) {
 
 std::unique_ptr<platform::FrontEnd> OpenWindow(const platform::WindowOptions& options,
                                                OpenError& error) {
-  // Before SDL, or libdecor's plugin, could look for a session bus.
+  // Before SDL could look for a session bus.
   StartNoSessionBus();
   // SDL_VIDEODRIVER=wayland asks for Wayland, any other driver for SDL's.
   const char* driver = std::getenv("SDL_VIDEODRIVER");

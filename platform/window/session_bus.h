@@ -1,5 +1,5 @@
 // SDL opens the D-Bus session bus when it starts (for input methods and the
-// screen saver), as may a frame plugin of libdecor on Wayland. Where no
+// screen saver). Where no
 // session bus is named, libdbus (and GLib) would have dbus-launch start one
 // for the X display: a dbus-daemon that outlives the game and writes ~/.dbus
 // into HOME (Xvfb, ssh -X, CI). Where there is no session bus, the game says

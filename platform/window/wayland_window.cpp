@@ -1,7 +1,7 @@
 #include "platform/window/wayland_window.h"
 
 #include <fcntl.h>
-#include <libdecor.h>
+#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -19,6 +19,7 @@
 #include "fractional-scale-v1-client.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/vga_font.h"
+#include "platform/window/client_frame.h"
 #include "platform/window/desktop_scale.h"
 #include "platform/window/display_closed.h"
 #include "platform/window/fractional_scale.h"
@@ -38,6 +39,10 @@ using Area = kit::PictureArea;
 
 // Past this many areas a buffer still has to catch up on, it is drawn whole.
 constexpr size_t kManyAreas = 16;
+
+// Two presses on the title bar this close together (milliseconds of the
+// compositor's clock) maximise the window or restore it.
+constexpr uint32_t kDoubleClickMs = 400;
 
 // Close signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are close requests: the
 // handler wakes the wait through a pipe. Signals that the program was
@@ -90,12 +95,13 @@ struct Buffer {
   bool busy = false;          // the compositor may still read it
   bool whole = true;          // it has to be drawn whole before it is shown
   std::vector<Area> missing;  // else, what it lacks of the picture
+  unsigned frameDrawn = 0;    // the look of the frame it has (frameLook_)
 
   void Drop() {
     if (buffer) wl_buffer_destroy(buffer);
     if (data) munmap(data, size);
     buffer = nullptr, data = nullptr, size = 0, width = height = stride = 0;
-    busy = false, whole = true, missing.clear();
+    busy = false, whole = true, missing.clear(), frameDrawn = 0;
   }
 };
 
@@ -136,22 +142,33 @@ class WaylandWindow final : public platform::FrontEnd {
   static const wl_buffer_listener kBufferListener;
   static const wl_seat_listener kSeatListener;
   static const wl_keyboard_listener kKeyboardListener;
+  static const wl_pointer_listener kPointerListener;
+  static const zxdg_toplevel_decoration_v1_listener kDecorationListener;
   static const xdg_wm_base_listener kWmBaseListener;
   static const xdg_surface_listener kXdgSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
   static const wp_fractional_scale_v1_listener kFractionalListener;
 
-  static const libdecor_interface kLibdecorListener;
-  static const libdecor_frame_interface kFrameListener;
-
   void AddOutput(uint32_t name, uint32_t version);
   void Show();
   // Until the compositor has sized the window for its first frame.
   void WaitUntilConfigured();
-  // The window with a frame of libdecor's (where the compositor draws none).
-  void ShowInLibdecorFrame();
-  // A new size and state: drawn whole at it.
-  void Configured(int width, int height, bool fullscreen);
+  // A new size and state (pending*): drawn whole at a new size.
+  void Configured();
+  // The window draws its own frame (client_frame.h): the compositor draws
+  // none, and the window is not fullscreen.
+  bool Framed() const { return ownFrame_ && !fullscreen_; }
+  void SetMinSize();
+  // The buffer's size in device pixels for the window's size; scale is the
+  // buffer scale, 0 where a viewport maps it.
+  void BufferSize(int& scale, int& width, int& height) const;
+  FrameLayout Layout(int bufferWidth, int bufferHeight) const;
+  // The frame's look has changed: drawn again in the next buffer shown.
+  void FrameChanged();
+  // The part of the frame under the pointer.
+  FramePart UnderPointer() const;
+  void PointerMoved();
+  void PointerButton(uint32_t serial, uint32_t time, uint32_t button, bool pressed);
   // The window's size where the compositor leaves it to the window
   // (fractional_scale.h).
   void OwnSize(int& width, int& height) const;
@@ -176,6 +193,7 @@ class WaylandWindow final : public platform::FrontEnd {
   xdg_wm_base* wmBase_ = nullptr;
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
   zxdg_decoration_manager_v1* decorationManager_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
@@ -188,8 +206,6 @@ class WaylandWindow final : public platform::FrontEnd {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
-  libdecor* libdecor_ = nullptr;
-  libdecor_frame* frame_ = nullptr;
 
   std::string title_;
   bool startFullscreen_ = false;
@@ -198,6 +214,16 @@ class WaylandWindow final : public platform::FrontEnd {
   int width_ = 0, height_ = 0;  // the window's size in logical pixels
   int pendingWidth_ = 0, pendingHeight_ = 0;
   bool pendingFullscreen_ = false, fullscreen_ = false;
+  bool pendingMaximized_ = false, maximized_ = false;
+  bool pendingFocused_ = false, focused_ = false;
+  bool ownFrame_ = false;     // the compositor draws no frame
+  bool framedShown_ = false;  // Framed() when last configured
+  unsigned frameLook_ = 1;    // counts the changes of the frame's look
+  // The pointer, in the surface's logical pixels.
+  bool pointerIn_ = false;
+  double pointerX_ = 0, pointerY_ = 0;
+  bool closeHovered_ = false, closePressed_ = false;
+  std::optional<uint32_t> lastTitlePress_;
   bool configured_ = false;
   int preferred120_ = 0;  // the fractional scale in 120ths, 0 until told
   int shownScale_ = 0;    // the buffer scale last set, 0 for the viewport
@@ -340,6 +366,21 @@ const wl_seat_listener WaylandWindow::kSeatListener = [] {
       w->keys_.ReleaseAll(w->input_);
       w->nextRepeat_.reset();
     }
+    // The pointer works the window's own frame.
+    bool pointing = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (pointing && !w->pointer_) {
+      w->pointer_ = wl_seat_get_pointer(seat);
+      wl_pointer_add_listener(w->pointer_, &kPointerListener, w);
+    } else if (!pointing && w->pointer_) {
+      if (wl_pointer_get_version(w->pointer_) >= 3) {
+        wl_pointer_release(w->pointer_);
+      } else {
+        wl_pointer_destroy(w->pointer_);
+      }
+      w->pointer_ = nullptr;
+      w->pointerIn_ = w->closePressed_ = false;
+      w->PointerMoved();
+    }
   };
   l.name = [](void*, wl_seat*, const char*) {};
   return l;
@@ -378,6 +419,50 @@ const wl_keyboard_listener WaylandWindow::kKeyboardListener = [] {
   return l;
 }();
 
+const wl_pointer_listener WaylandWindow::kPointerListener = [] {
+  wl_pointer_listener l{};
+  l.enter = [](void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->pointerIn_ = surface == w->surface_;
+    w->pointerX_ = wl_fixed_to_double(x), w->pointerY_ = wl_fixed_to_double(y);
+    w->PointerMoved();
+  };
+  l.leave = [](void* data, wl_pointer*, uint32_t, wl_surface*) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->pointerIn_ = w->closePressed_ = false;
+    w->PointerMoved();
+  };
+  l.motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    auto* w = static_cast<WaylandWindow*>(data);
+    w->pointerX_ = wl_fixed_to_double(x), w->pointerY_ = wl_fixed_to_double(y);
+    w->PointerMoved();
+  };
+  l.button = [](void* data, wl_pointer*, uint32_t serial, uint32_t time, uint32_t button,
+                uint32_t state) {
+    static_cast<WaylandWindow*>(data)->PointerButton(serial, time, button,
+                                                     state == WL_POINTER_BUTTON_STATE_PRESSED);
+  };
+  l.axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {};
+  l.frame = [](void*, wl_pointer*) {};
+  l.axis_source = [](void*, wl_pointer*, uint32_t) {};
+  l.axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {};
+  l.axis_discrete = [](void*, wl_pointer*, uint32_t, int32_t) {};
+  return l;
+}();
+
+// The compositor's answer to the frame asked of it: where it will draw none
+// after all, the window draws its own.
+const zxdg_toplevel_decoration_v1_listener WaylandWindow::kDecorationListener = {
+    [](void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
+      auto* w = static_cast<WaylandWindow*>(data);
+      bool own = mode != ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+      if (own == w->ownFrame_) return;
+      w->ownFrame_ = own;
+      w->SetMinSize();
+      // The surface's configure that follows draws it.
+    },
+};
+
 const xdg_wm_base_listener WaylandWindow::kWmBaseListener = {
     [](void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
@@ -386,69 +471,44 @@ const xdg_surface_listener WaylandWindow::kXdgSurfaceListener = {
     [](void* data, xdg_surface* surface, uint32_t serial) {
       auto* w = static_cast<WaylandWindow*>(data);
       xdg_surface_ack_configure(surface, serial);
-      w->Configured(w->pendingWidth_, w->pendingHeight_, w->pendingFullscreen_);
+      w->Configured();
     },
 };
 
-void WaylandWindow::Configured(int width, int height, bool fullscreen) {
+void WaylandWindow::Configured() {
+  int width = pendingWidth_, height = pendingHeight_;
+  fullscreen_ = pendingFullscreen_;
+  maximized_ = pendingMaximized_;
+  bool looks = focused_ != pendingFocused_;
+  focused_ = pendingFocused_;
   // No size given: the window's own.
   ownSized_ = width <= 0 || height <= 0;
   int ownWidth, ownHeight;
   OwnSize(ownWidth, ownHeight);
   if (width <= 0) width = ownWidth;
   if (height <= 0) height = ownHeight;
-  bool again = !configured_ || width != width_ || height != height_;
+  bool again = !configured_ || width != width_ || height != height_ || Framed() != framedShown_;
   width_ = width, height_ = height;
-  fullscreen_ = fullscreen;
+  framedShown_ = Framed();
   configured_ = true;
-  if (again) Changed({}, true);
+  if (again) {
+    Changed({}, true);
+  } else if (looks && Framed()) {
+    FrameChanged();
+  }
 }
-
-// libdecor's errors end nothing here: the window is still shown, without a
-// frame at worst.
-const libdecor_interface WaylandWindow::kLibdecorListener = [] {
-  libdecor_interface l{};
-  l.error = [](libdecor*, libdecor_error, const char*) {};
-  return l;
-}();
-
-const libdecor_frame_interface WaylandWindow::kFrameListener = [] {
-  libdecor_frame_interface l{};
-  l.configure = [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
-    auto* w = static_cast<WaylandWindow*>(data);
-    int width = 0, height = 0;
-    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height))
-      width = height = 0;
-    int ownWidth, ownHeight;
-    w->OwnSize(ownWidth, ownHeight);
-    if (width <= 0) width = ownWidth;
-    if (height <= 0) height = ownHeight;
-    libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
-    libdecor_configuration_get_window_state(configuration, &state);
-    libdecor_state* size = libdecor_state_new(width, height);
-    libdecor_frame_commit(frame, size, configuration);
-    libdecor_state_free(size);
-    w->Configured(width, height, (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0);
-  };
-  l.close = [](libdecor_frame*, void* data) {
-    static_cast<WaylandWindow*>(data)->input_.push_back({true, 0});
-  };
-  l.commit = [](libdecor_frame*, void* data) {
-    wl_surface_commit(static_cast<WaylandWindow*>(data)->surface_);
-  };
-  l.dismiss_popup = [](libdecor_frame*, const char*, void*) {};
-  return l;
-}();
 
 const xdg_toplevel_listener WaylandWindow::kToplevelListener = [] {
   xdg_toplevel_listener l{};
   l.configure = [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
     auto* w = static_cast<WaylandWindow*>(data);
     w->pendingWidth_ = width, w->pendingHeight_ = height;
-    w->pendingFullscreen_ = false;
+    w->pendingFullscreen_ = w->pendingMaximized_ = w->pendingFocused_ = false;
     const auto* s = static_cast<const uint32_t*>(states->data);
     for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
       if (s[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) w->pendingFullscreen_ = true;
+      if (s[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) w->pendingMaximized_ = true;
+      if (s[i] == XDG_TOPLEVEL_STATE_ACTIVATED) w->pendingFocused_ = true;
     }
   };
   l.close = [](void* data, xdg_toplevel*) {
@@ -506,8 +566,6 @@ WaylandWindow::~WaylandWindow() {
   StopAnsweringCloseSignals();
   theWindow = nullptr;
   for (Buffer& b : buffers_) b.Drop();
-  if (frame_) libdecor_frame_unref(frame_);
-  if (libdecor_) libdecor_unref(libdecor_);
   if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
@@ -515,6 +573,13 @@ WaylandWindow::~WaylandWindow() {
   if (viewport_) wp_viewport_destroy(viewport_);
   if (surface_) wl_surface_destroy(surface_);
   if (keyboard_) wl_keyboard_release(keyboard_);
+  if (pointer_) {
+    if (wl_pointer_get_version(pointer_) >= 3) {
+      wl_pointer_release(pointer_);
+    } else {
+      wl_pointer_destroy(pointer_);
+    }
+  }
   for (auto& o : outputs_) wl_output_destroy(o->output);
   if (seat_) wl_seat_destroy(seat_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -533,45 +598,34 @@ WaylandWindow::~WaylandWindow() {
 void WaylandWindow::SetTitle(std::string_view title) {
   title_ = title;
   if (toplevel_) xdg_toplevel_set_title(toplevel_, title_.c_str());
-  if (frame_) libdecor_frame_set_title(frame_, title_.c_str());
-}
-
-void WaylandWindow::ShowInLibdecorFrame() {
-  libdecor_ = libdecor_new(display_, const_cast<libdecor_interface*>(&kLibdecorListener));
-  if (libdecor_)
-    frame_ = libdecor_decorate(libdecor_, surface_,
-                               const_cast<libdecor_frame_interface*>(&kFrameListener), this);
-  if (!frame_) return;
-  libdecor_frame_set_title(frame_, title_.c_str());
-  libdecor_frame_set_app_id(frame_, ZAVRO_APP_ID);
-  libdecor_frame_set_min_content_size(frame_, kit::kPictureWidth, kit::kPictureHeight);
-  if (startFullscreen_) libdecor_frame_set_fullscreen(frame_, nullptr);
-  libdecor_frame_map(frame_);
+  if (Framed()) FrameChanged();
 }
 
 void WaylandWindow::Show() {
   shown_ = true;
-  // Where the compositor draws no frame (GNOME), libdecor draws one.
-  if (!decorationManager_) ShowInLibdecorFrame();
-  if (frame_) {
-    WaitUntilConfigured();
-    return;
-  }
+  // Where the compositor draws no frames (GNOME), the window draws its own.
+  ownFrame_ = !decorationManager_;
   xdgSurface_ = xdg_wm_base_get_xdg_surface(wmBase_, surface_);
   xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
   toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
   xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
   xdg_toplevel_set_title(toplevel_, title_.c_str());
   xdg_toplevel_set_app_id(toplevel_, ZAVRO_APP_ID);
-  xdg_toplevel_set_min_size(toplevel_, kit::kPictureWidth, kit::kPictureHeight);
+  SetMinSize();
   if (decorationManager_) {
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorationManager_, toplevel_);
+    zxdg_toplevel_decoration_v1_add_listener(decoration_, &kDecorationListener, this);
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   if (startFullscreen_) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
   // The first frame is drawn at the size the compositor gives.
   WaitUntilConfigured();
+}
+
+void WaylandWindow::SetMinSize() {
+  xdg_toplevel_set_min_size(toplevel_, kit::kPictureWidth,
+                            kit::kPictureHeight + (ownFrame_ ? kTitleUnits : 0));
 }
 
 void WaylandWindow::WaitUntilConfigured() {
@@ -608,7 +662,8 @@ int WaylandWindow::WholeScale() const {
 bool WaylandWindow::Fractional() const { return viewport_ && preferred120_ > 0; }
 
 void WaylandWindow::OwnSize(int& width, int& height) const {
-  WindowSize size = OwnWindowSize(ownScale_, Fractional() ? preferred120_ : 0);
+  WindowSize size =
+      OwnWindowSize(ownScale_, Fractional() ? preferred120_ : 0, Framed() ? kTitleUnits : 0);
   width = size.width, height = size.height;
 }
 
@@ -618,14 +673,7 @@ void WaylandWindow::ScaleChanged() {
   if (ownSized_ && !fullscreen_) {
     int width, height;
     OwnSize(width, height);
-    if (width != width_ || height != height_) {
-      width_ = width, height_ = height;
-      if (frame_) {
-        libdecor_state* size = libdecor_state_new(width, height);
-        libdecor_frame_commit(frame_, size, nullptr);
-        libdecor_state_free(size);
-      }
-    }
+    if (width != width_ || height != height_) width_ = width, height_ = height;
   }
   Changed({}, true);
 }
@@ -668,18 +716,98 @@ bool WaylandWindow::MakeBuffer(Buffer& b, int width, int height) {
   return true;
 }
 
-void WaylandWindow::Commit() {
-  commitPending_ = false;
-  if (!shown_ || !configured_) return;
-  // The buffer's size in device pixels.
-  int scale = 0, width, height;
+void WaylandWindow::BufferSize(int& scale, int& width, int& height) const {
   if (Fractional()) {
+    scale = 0;
     width = DevicePixels(width_, preferred120_);
     height = DevicePixels(height_, preferred120_);
   } else {
     scale = WholeScale();
     width = width_ * scale, height = height_ * scale;
   }
+}
+
+FrameLayout WaylandWindow::Layout(int bufferWidth, int bufferHeight) const {
+  int scale = Fractional() ? FrameScale(preferred120_) : WholeScale();
+  return {bufferWidth, bufferHeight, scale, !maximized_};
+}
+
+void WaylandWindow::FrameChanged() {
+  ++frameLook_;
+  Commit();
+}
+
+FramePart WaylandWindow::UnderPointer() const {
+  if (!pointerIn_ || !Framed() || !configured_ || width_ <= 0 || height_ <= 0)
+    return FramePart::Picture;
+  int scale, width, height;
+  BufferSize(scale, width, height);
+  // Surface pixels to buffer pixels.
+  int x = static_cast<int>(pointerX_ * width / width_);
+  int y = static_cast<int>(pointerY_ * height / height_);
+  return Layout(width, height).Hit(x, y);
+}
+
+void WaylandWindow::PointerMoved() {
+  bool hovered = UnderPointer() == FramePart::Close;
+  if (hovered == closeHovered_) return;
+  closeHovered_ = hovered;
+  if (Framed()) FrameChanged();
+}
+
+void WaylandWindow::PointerButton(uint32_t serial, uint32_t time, uint32_t button, bool pressed) {
+  const FramePart part = UnderPointer();
+  if (!pressed) {
+    // The close button closes when it is let go of over it, as buttons do.
+    if (button == BTN_LEFT && closePressed_ && part == FramePart::Close)
+      input_.push_back({true, 0});
+    closePressed_ = false;
+    return;
+  }
+  if (!toplevel_ || part == FramePart::Picture) return;
+  if (button == BTN_RIGHT) {
+    if (part == FramePart::Title) {
+      xdg_toplevel_show_window_menu(toplevel_, seat_, serial, static_cast<int32_t>(pointerX_),
+                                    static_cast<int32_t>(pointerY_));
+    }
+    return;
+  }
+  if (button != BTN_LEFT) return;
+  uint32_t edge = XDG_TOPLEVEL_RESIZE_EDGE_NONE;
+  switch (part) {
+    case FramePart::Close: closePressed_ = true; return;
+    case FramePart::Title:
+      if (lastTitlePress_ && time - *lastTitlePress_ <= kDoubleClickMs) {
+        lastTitlePress_.reset();
+        if (maximized_) {
+          xdg_toplevel_unset_maximized(toplevel_);
+        } else {
+          xdg_toplevel_set_maximized(toplevel_);
+        }
+      } else {
+        lastTitlePress_ = time;
+        xdg_toplevel_move(toplevel_, seat_, serial);
+      }
+      return;
+    case FramePart::Top: edge = XDG_TOPLEVEL_RESIZE_EDGE_TOP; break;
+    case FramePart::Bottom: edge = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM; break;
+    case FramePart::Left: edge = XDG_TOPLEVEL_RESIZE_EDGE_LEFT; break;
+    case FramePart::Right: edge = XDG_TOPLEVEL_RESIZE_EDGE_RIGHT; break;
+    case FramePart::TopLeft: edge = XDG_TOPLEVEL_RESIZE_EDGE_TOP_LEFT; break;
+    case FramePart::TopRight: edge = XDG_TOPLEVEL_RESIZE_EDGE_TOP_RIGHT; break;
+    case FramePart::BottomLeft: edge = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_LEFT; break;
+    case FramePart::BottomRight: edge = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_RIGHT; break;
+    case FramePart::Picture: return;
+  }
+  xdg_toplevel_resize(toplevel_, seat_, serial, edge);
+}
+
+void WaylandWindow::Commit() {
+  commitPending_ = false;
+  if (!shown_ || !configured_) return;
+  // The buffer's size in device pixels.
+  int scale, width, height;
+  BufferSize(scale, width, height);
   // A free buffer, the one that lacks least first.
   Buffer* b = nullptr;
   for (Buffer& c : buffers_) {
@@ -695,14 +823,15 @@ void WaylandWindow::Commit() {
   if (b->width != width || b->height != height || !b->buffer) {
     if (!MakeBuffer(*b, width, height)) return;
   }
-  if (!b->whole && b->missing.empty()) return;
+  const bool framed = Framed();
+  const bool frameStale = framed && b->frameDrawn != frameLook_;
+  if (!b->whole && b->missing.empty() && !frameStale) return;
 
-  PixelTarget target{b->data, b->width, b->height, b->stride, 4, {}};
+  PixelTarget whole{b->data, b->width, b->height, b->stride, 4, {}};
   for (size_t i = 0; i < palette::kRgb.size(); ++i) {
     const palette::Rgb& c = palette::kRgb[i];
-    target.colours[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    whole.colours[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   }
-  const Placement place = PlacePicture(b->width, b->height);
   auto damage = [&](int x, int y, int w, int h) {
     if (compositorVersion_ >= 4) {
       wl_surface_damage_buffer(surface_, x, y, w, h);
@@ -710,14 +839,26 @@ void WaylandWindow::Commit() {
       wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
     }
   };
+  // The frame's title bar across the top; the picture below it.
+  const FrameLayout layout = Layout(b->width, b->height);
+  const int title = framed ? std::min(layout.TitleHeight(), b->height) : 0;
+  if (framed && (b->whole || frameStale)) {
+    DrawTitleBar(layout, title_, {focused_, closeHovered_}, whole);
+    damage(0, 0, b->width, title);
+  }
+  b->frameDrawn = frameLook_;
+  PixelTarget target = whole;
+  target.pixels += static_cast<ptrdiff_t>(title) * b->stride;
+  target.height -= title;
+  const Placement place = PlacePicture(target.width, target.height);
   if (b->whole) {
     FillBorder(place, target);
     CopyScaled(picture_, 0, 0, kit::kPictureWidth, kit::kPictureHeight, place, target);
-    damage(0, 0, b->width, b->height);
+    damage(0, title, b->width, target.height);
   } else {
     for (const Area& a : b->missing) {
       CopyScaled(picture_, a.x, a.y, a.w, a.h, place, target);
-      damage(place.x + a.x * place.scale, place.y + a.y * place.scale, a.w * place.scale,
+      damage(place.x + a.x * place.scale, title + place.y + a.y * place.scale, a.w * place.scale,
              a.h * place.scale);
     }
   }
@@ -755,14 +896,6 @@ void WaylandWindow::Present(const platform::TextScreen& screen,
 }
 
 void WaylandWindow::ToggleFullscreen() {
-  if (frame_) {
-    if (fullscreen_) {
-      libdecor_frame_unset_fullscreen(frame_);
-    } else {
-      libdecor_frame_set_fullscreen(frame_, nullptr);
-    }
-    return;
-  }
   if (fullscreen_) {
     xdg_toplevel_unset_fullscreen(toplevel_);
   } else {
@@ -774,7 +907,7 @@ void WaylandWindow::ToggleFullscreen() {
 void WaylandWindow::Key(uint32_t key, bool pressed) {
   if (keys_.ScancodeOf(key) == SDL_SCANCODE_F11) {
     // The window's own key; it never reaches the game and switches once.
-    if (pressed && (toplevel_ || frame_)) ToggleFullscreen();
+    if (pressed && toplevel_) ToggleFullscreen();
     return;
   }
   if (pressed) {

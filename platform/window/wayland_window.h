@@ -8,7 +8,10 @@
 // The window is an xdg-shell toplevel with the game's title and, as app id,
 // the name of its installed desktop entry, by which the desktop finds its
 // name and icon. Where the compositor draws frames (xdg-decoration) it is
-// asked to; elsewhere (GNOME) libdecor draws one.
+// asked to; elsewhere (GNOME, weston) the window draws its own title bar
+// (client_frame.h) into the same buffers, worked by the pointer: dragged, it
+// moves the window; its edges resize it, a double click maximises it, a
+// right click asks for the compositor's window menu.
 //
 // Sharp at every scale: where the compositor offers fractional scales and
 // viewports, the buffer has the window's exact size in device pixels;
@@ -19,7 +22,7 @@
 //
 // Keys come from wl_keyboard with its XKB keymap (wayland_keys.h); a held
 // key repeats at the compositor's rate, from the program's own clock. F11
-// switches fullscreen. The frame's close button, a close signal, Alt+F4 and
+// switches fullscreen. Either frame's close button, a close signal, Alt+F4 and
 // Ctrl+Break are close requests. A lost connection ends the program at
 // once with status 1 ("the display closed"), as on X.
 //

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of zavro-othello on real desktops: native Wayland (a
 # weston of the test's own on the test's Xvfb, DISPLAY unset for the
-# program; weston draws no frames, so libdecor draws one), a compositor
-# without a seat, the desktop's HiDPI setting and the window manager's frame.
+# program; weston draws no frames, so the window draws its own, which the
+# pointer works), a compositor without a seat, the desktop's HiDPI setting
+# and the window manager's frame.
 #
 #   desktop_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 set -euo pipefail
@@ -24,8 +25,9 @@ start_weston() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   # On Wayland the program repeats a held key itself, after the compositor's
   # delay: set out of reach, so that a key whose release comes late on a busy
-  # machine is still one key.
-  printf '[keyboard]\nrepeat-delay=3600000\n' >"$work/weston.ini"
+  # machine is still one key. The desktop shell's background is one colour
+  # of no palette's and it has no panel, so that the window's frame stands out.
+  printf '[shell]\nbackground-color=0xff204060\nbackground-image=\npanel-position=none\n[keyboard]\nrepeat-delay=3600000\n' >"$work/weston.ini"
   weston --config="$work/weston.ini" --socket=zavro-test --idle-time=0 "$@" >"$work/weston.log" 2>&1 &
   weston_pid=$!
   kill_at_exit "$weston_pid"
@@ -83,6 +85,75 @@ opens_at() {
   expect_exit 0
 }
 
+# title_bar [MOVED_FROM [WHOLE]]: in a screenshot of weston's output
+# ($output), the window's own title bar at the frame's scale $fs: its left
+# end, top and width ("X Y WIDTH"), and whether the close button shows the
+# pointer over it ("hovered"). The bar's top row is the topmost with a run
+# of light grey (the focused window's) as long as the bar left of the close
+# button, which is light grey as well, or red under the pointer. With MOVED_FROM ("X Y"), only a bar elsewhere counts;
+# with WHOLE, only a bar whose rows hold nothing but its grey and the
+# title's black (left of the close button: the pointer is to be elsewhere).
+# Prints nothing while none shows.
+title_bar() {
+  shot "$output" || return 0
+  python3 - "$work/shot.ppm" "$fs" "${1:-}" "${2:-}" <<'PY'
+import sys
+path, fs, moved_from, whole = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+with open(path, "rb") as f:
+    data = f.read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    end = pos
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[pos:end])
+    pos = end
+w, h = int(fields[1]), int(fields[2])
+pix = data[pos + 1:]
+grey, black, red = b"\xaa\xaa\xaa", b"\x00\x00\x00", b"\xaa\x00\x00"
+def at(x, y):
+    i = (y * w + x) * 3
+    return pix[i:i + 3]
+title_h = close = 24 * fs
+for y in range(h - title_h):
+    row = pix[y * w * 3:(y + 1) * w * 3]
+    x = row.find(grey * (640 * fs - close))
+    while x >= 0 and x % 3:
+        x = row.find(grey * (640 * fs - close), x + 1)
+    if x < 0:
+        continue
+    x //= 3
+    end = x
+    while end < w and at(end, y) == grey:
+        end += 1
+    hovered = end + close <= w and at(end, y) == red and at(end + close - 1, y) == red
+    width = end - x + (close if hovered else 0)
+    # The topmost such row is the bar's top.
+    bar = {at(i, j) for j in range(y, y + title_h) for i in range(x, x + width - close)}
+    if moved_from != "%d %d" % (x, y) and (not whole or bar == {grey, black}):
+        print(x, y, width, "hovered" if hovered else "")
+    break
+PY
+}
+
+# wait_title_bar [MOVED_FROM [WHOLE [HOVERED]]]: until title_bar finds the
+# bar (with HOVERED, the close button hovered); sets bar_x, bar_y, bar_w.
+wait_title_bar() {
+  local deadline=$((SECONDS + bound)) found
+  while :; do
+    found=$(title_bar "${1:-}" "${2:-}")
+    if [ -n "$found" ] && { [ -z "${3:-}" ] || [ "${found##* }" = hovered ]; }; then
+      read -r bar_x bar_y bar_w _ <<<"$found"
+      return
+    fi
+    [ $SECONDS -lt $deadline ] ||
+      fail "no title bar of the window's own${1:+ away from $1}${3:+ with the close button hovered}"
+    sleep 0.1
+  done
+}
+
 # The codes of the keys, as the scripted front end takes them.
 ENTER=13 DOWN=20480
 
@@ -116,6 +187,72 @@ case "$case_name" in
     xdotool key --delay 60 Return
     wait_screen "$(expected $ENTER)" "$output" "$picture"
     kill -TERM "$app_pid"
+    expect_exit 0
+    ;;
+
+  wayland_frame_1 | wayland_frame_2)
+    # weston's desktop shell draws no frames: the window draws its own, at
+    # the output's scale (wayland_frame_2: 2), a title bar over the picture,
+    # both sharp (the picture read back cell by cell in the palette's
+    # colours, the bar only in its two). Dragging the title bar moves the
+    # window, a double click on it maximises the window and restores it,
+    # and a click on the close button ends the program with status 0.
+    # (Pointer positions are in the output's device pixels, whole logical
+    # ones at either scale.)
+    fs=${case_name##*_}
+    start_x 1800x1400
+    start_weston --backend=x11-backend.so --use-pixman --width=800 --height=600 --scale="$fs"
+    need python3
+    output=$(weston_window)
+    # Parked in the output's corner. weston's X back end moves its pointer
+    # by the X pointer's steps, in logical pixels at its scale, from where it
+    # had it: through the top left corner, where both stop, the two agree.
+    park() {
+      xdotool mousemove --window "$output" 1 1 mousemove --window "$output" 0 0 \
+        mousemove --window "$output" $((800 * fs - 2)) $((600 * fs - 2))
+    }
+    park
+    env -u DISPLAY --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
+    app_pid=$!
+    wait_title_bar "" whole
+    [ "$bar_w" -eq $((640 * fs)) ] || fail "the title bar is $bar_w pixels wide, expected $((640 * fs))"
+    wait_screen "$(expected)" "$output" $((640 * fs))x$((400 * fs))+$bar_x+$((bar_y + 24 * fs))
+    # The title bar, dragged 60 across (to the left where the window is on
+    # the right, to keep its bar whole on the output) and 40 down, and let
+    # go. weston moves the window once it has the window's request: until
+    # then the pointer keeps moving.
+    from="$bar_x $bar_y" dx=60
+    [ "$bar_x" -lt $((80 * fs)) ] || dx=-60
+    x=$((bar_x + 100 * fs)) y=$((bar_y + 20 * fs))
+    xdotool mousemove --window "$output" "$x" "$y" mousedown 1
+    deadline=$((SECONDS + bound)) step=0
+    while [ -z "$(title_bar "$from")" ]; do
+      [ $SECONDS -lt $deadline ] || fail "dragging the title bar did not move the window"
+      step=$((1 - step))
+      xdotool mousemove --window "$output" $((x + (dx + step) * fs)) $((y + 40 * fs))
+      sleep 0.1
+    done
+    xdotool mousemove --window "$output" $((x + dx * fs)) $((y + 40 * fs)) mouseup 1
+    park
+    wait_title_bar "$from" whole
+    [ "$bar_x $bar_y" = "$((${from% *} + dx * fs)) $((${from#* } + 40 * fs))" ] ||
+      fail "the drag moved the window from $from to $bar_x $bar_y, expected $dx x 40 on"
+    # A double click on it: maximised, as wide as the output, the picture
+    # centred under the bar; another: back to its size.
+    xdotool mousemove --window "$output" $((bar_x + 100 * fs)) $((bar_y + 20 * fs)) click --repeat 2 --delay 80 1
+    park
+    wait_title_bar "$bar_x $bar_y" whole
+    [ "$bar_x $bar_y $bar_w" = "0 0 $((800 * fs))" ] || fail "maximised, the title bar is at $bar_x $bar_y, $bar_w wide"
+    wait_screen "$(expected)" "$output" $((640 * fs))x$((400 * fs))+$((80 * fs))+$((112 * fs))
+    xdotool mousemove --window "$output" $((100 * fs)) $((20 * fs)) click --repeat 2 --delay 80 1
+    park
+    wait_title_bar "0 0" whole
+    [ "$bar_w" -eq $((640 * fs)) ] || fail "restored, the title bar is $bar_w pixels wide"
+    # The close button, the top right square of the bar: red under the
+    # pointer, and a click on it is a close request.
+    xdotool mousemove --window "$output" $((bar_x + bar_w - 12 * fs)) $((bar_y + 12 * fs))
+    wait_title_bar "" "" hovered
+    xdotool click 1
     expect_exit 0
     ;;
 
