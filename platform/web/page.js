@@ -23,8 +23,9 @@ var ZavroPage = (function () {
     picture: null, // the 640 x 400 picture, off screen
     pictureCtx: null,
     scale: 0, // of the canvas as it is now
-    zoomRatio: 0, // the device pixel ratio when the zoom was last read
-    zoomNow: 1, // the zoom then
+    ratio: 0, // the screen's own device pixel ratio, as last judged (0: not yet)
+    zoomNow: 1, // the browser's zoom then
+    seen: null, // the ratio and the viewport's size in device pixels at the last layout
     ended: null,
     strip: null, // the on-screen keys
     touched: false, // the screen has been touched: the keys stay shown
@@ -317,13 +318,13 @@ var ZavroPage = (function () {
   };
   P.wantsStrip = function () { return P.touched || P.coarse(); };
 
-  // The browser's zoom, where it tells: chromium keeps the window's outer
-  // size in pixels of the screen and the inner one in the page's, zoomed.
-  // (Firefox zooms both: there it reads 1.) A narrower page for another
-  // reason (developer tools or a side panel beside it) is no zoom: the
-  // height would not match, with at most the browser's bars above.
-  // Within 5 % it is 1: the window's frame.
-  P.zoom = function () {
+  // The browser's zoom, where the window tells it: chromium keeps the
+  // window's outer size in pixels of the screen and the inner one in the
+  // page's, zoomed. (Firefox zooms both: there it reads 1.) A narrower page
+  // for another reason (developer tools or a side panel beside it) is no
+  // zoom: the height would not match, with at most the browser's bars
+  // above. Within 5 % it is 1: the window's frame.
+  P.toldZoom = function () {
     var ow = window.outerWidth, oh = window.outerHeight;
     var iw = window.innerWidth, ih = window.innerHeight;
     if (!ow || !oh || !iw || !ih) return 1;
@@ -332,18 +333,76 @@ var ZavroPage = (function () {
     return Math.round(z * 100) / 100;
   };
 
-  // The zoom at the device pixel ratio dpr. Chromium may tell a resized
-  // window's new outer size only frames after its new inner one, with no
-  // event then: read at that resize, the zoom would be the old window over
-  // the new page (a picture shrunk and smoothed for good). Its zoom is part
-  // of the ratio, so it is read again only when the ratio is new, and kept
-  // while the window is resized.
-  P.zoomFor = function (dpr) {
-    if (dpr !== P.zoomRatio) {
-      P.zoomRatio = dpr;
-      P.zoomNow = P.zoom();
+  // The zoom at the device pixel ratio dpr, with a viewport of cssW x cssH
+  // CSS pixels. Both browsers give the ratio as the screen's own ratio
+  // times the zoom; where the window does not tell the zoom (Firefox,
+  // whose every size is zoomed, the screen's too), nothing tells the two
+  // apart at any one moment, but a change does: a new ratio on a viewport
+  // of the same size in device pixels is a new zoom (the window stayed,
+  // the page was zoomed), and one that changes that size is another screen
+  // (the same window, its page in the same CSS pixels: the zoom stays).
+  // The first ratio is the one the site judged on this screen before
+  // (Firefox keeps a site's zoom for its next visits, and shows a reload or
+  // a new tab at that zoom from the start), else the screen's own (1 if it
+  // is less: no screen has fewer device pixels than CSS pixels).
+  //
+  // Chromium may tell a resized window's new outer size only frames after
+  // its new inner one, with no event then: read at that resize, the zoom
+  // would be the old window over the new page (a picture shrunk and
+  // smoothed for good). The zoom is part of the ratio, so it is judged
+  // again only when the ratio is new, and kept while the window is resized.
+  P.zoomFor = function (dpr, cssW, cssH) {
+    var last = P.seen, w = cssW * dpr, h = cssH * dpr;
+    P.seen = { dpr: dpr, w: w, h: h };
+    if (last && dpr === last.dpr && P.ratio) return P.zoomNow;
+    var told = P.toldZoom();
+    var same = function (a, b) { return Math.abs(a - b) <= 0.03 * Math.max(a, b); };
+    if (told !== 1) {
+      P.ratio = dpr / told;
+    } else if (!last || !P.ratio) {
+      P.ratio = P.remembered(dpr) || Math.max(1, dpr);
+    } else if (!same(w, last.w) || !same(h, last.h)) {
+      P.ratio = dpr / P.zoomNow;
     }
+    var z = Math.round((dpr / P.ratio) * 100) / 100;
+    P.zoomNow = Math.abs(z - 1) < 0.03 ? 1 : z;
+    P.remember(dpr);
     return P.zoomNow;
+  };
+
+  // The screens' own ratios, kept by the site for its next pages (a
+  // reload, a new tab, another day), each with the screen's size in device
+  // pixels, the same at every zoom: [width, height, ratio].
+  var kRatiosKey = "zavro-othello-screen-ratios";
+  P.screenSize = function (dpr) {
+    var s = window.screen, k = dpr / P.toldZoom(); // chromium's screen is unzoomed
+    return s ? [Math.round(s.width * k), Math.round(s.height * k)] : [0, 0];
+  };
+  P.kept = function () {
+    try {
+      var kept = JSON.parse(window.localStorage.getItem(kRatiosKey));
+      return Array.isArray(kept) ? kept : [];
+    } catch (e) {
+      return []; // no storage, or nothing kept
+    }
+  };
+  P.keptFor = function (size, kept) {
+    var near = function (a, b) { return Math.abs(a - b) <= 0.01 * Math.max(a, b); };
+    return kept.filter(function (s) {
+      return Array.isArray(s) && near(s[0], size[0]) && near(s[1], size[1]);
+    });
+  };
+  P.remembered = function (dpr) {
+    var s = P.keptFor(P.screenSize(dpr), P.kept())[0];
+    return s && s[2] > 0 ? s[2] : 0;
+  };
+  P.remember = function (dpr) {
+    var size = P.screenSize(dpr), kept = P.kept(), mine = P.keptFor(size, kept);
+    kept = kept.filter(function (s) { return mine.indexOf(s) < 0; });
+    kept.push([size[0], size[1], P.ratio]);
+    try {
+      window.localStorage.setItem(kRatiosKey, JSON.stringify(kept.slice(-8)));
+    } catch (e) { /* no storage: the next page judges afresh */ }
   };
 
   P.layout = function () {
@@ -351,7 +410,7 @@ var ZavroPage = (function () {
     var cssH = document.documentElement.clientHeight || window.innerHeight;
     var withStrip = P.wantsStrip();
     var dpr = window.devicePixelRatio || 1;
-    var p = P.placement(cssW, cssH, dpr, withStrip, P.coarse(), P.zoomFor(dpr));
+    var p = P.placement(cssW, cssH, dpr, withStrip, P.coarse(), P.zoomFor(dpr, cssW, cssH));
     P.laidOut = [cssW, cssH, dpr]; // for tests
     if (p.scale !== P.scale) {
       if (P.pictureBehind) {

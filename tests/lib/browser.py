@@ -462,9 +462,11 @@ FIREFOX_START = 150
 class Firefox:
     """One headless Debian firefox-esr with a fresh profile, driven over its
     own Marionette protocol on 127.0.0.1. Every connection it would make
-    elsewhere goes to a closed port of this machine."""
+    elsewhere goes to a closed port of this machine. display: an X display
+    to show its window on instead, for keys typed through X; more_env and
+    more_prefs: more of its environment and preferences."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, display=None, more_env=None, more_prefs=None):
         exe = shutil.which("firefox-esr") or shutil.which("firefox")
         if not exe:
             raise Failure("firefox-esr is not installed")
@@ -488,6 +490,7 @@ class Firefox:
             "extensions.update.enabled": False, "app.normandy.enabled": False,
             "dom.serviceWorkers.testing.enabled": True,
         }
+        prefs.update(more_prefs or {})
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
@@ -497,9 +500,14 @@ class Firefox:
                    MOZ_HEADLESS_HEIGHT=str(height))
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        if display:
+            for name in ("MOZ_HEADLESS", "MOZ_HEADLESS_WIDTH", "MOZ_HEADLESS_HEIGHT"):
+                del env[name]
+            env["DISPLAY"] = display
+        env.update(more_env or {})
         self.proc = subprocess.Popen(
-            [exe, "--headless", "--marionette", "--no-remote", "--profile", self.profile,
-             "about:blank"],
+            [exe] + ([] if display else ["--headless"]) +
+            ["--marionette", "--no-remote", "--profile", self.profile, "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.profile, "stderr"), "wb"),
             start_new_session=True, env=env)

@@ -75,7 +75,9 @@ class Run:
             self.b.close()
         if self.site:
             self.site.close()
-        self.b = self.site = None
+        if getattr(self, "desktop", None):
+            self.desktop.close()
+        self.b = self.site = self.desktop = None
 
     def expected(self, codes):
         path = os.path.join(self.work, "expected")
@@ -1050,7 +1052,12 @@ def screen_reader(run):
 def zoom(run):
     """Browser zoom, as chromium applies it (the device pixel ratio times
     the zoom, the css viewport divided by it): at 100 % the whole scale,
-    sharp; at 200 and 300 % larger, inside the viewport; at 50 % smaller."""
+    sharp; at 200 and 300 % larger, inside the viewport; at 50 % smaller.
+    In Firefox: zoom_by_keys, on a screen of ratio 1 and one of ratio 2."""
+    if run.firefox:
+        for screen_ratio in (1, 2):
+            zoom_by_keys(run, screen_ratio)
+        return
     run.start(width=1366, height=768)
     run.shows([])
     iw, ih = run.b.evaluate("[innerWidth, innerHeight]")
@@ -1059,7 +1066,7 @@ def zoom(run):
     widths = {}
     for z in (1, 2, 3, 0.5):
         run.b.viewport(round(iw / z), round(ih / z), z)
-        run.b.wait_until("ZavroPage.zoom() === %s && String(ZavroPage.laidOut) === "
+        run.b.wait_until("ZavroPage.zoomNow === %s && String(ZavroPage.laidOut) === "
                          "String([innerWidth, innerHeight, devicePixelRatio])" % z)
         left, top, right, bottom = run.b.evaluate(device)
         if left < -0.5 or top < -0.5 or right > iw + 0.5 or bottom > ih + 0.5:
@@ -1071,6 +1078,163 @@ def zoom(run):
         raise Failure("the picture's widths in device pixels by zoom: %s" % widths)
     run.b.viewport(iw, ih, 1)
     run.shows([])  # sharp again
+
+
+class XDesktop:
+    """A private Xvfb with openbox, for a browser's own window and keys typed
+    into it through X as a person types them. Each in a session of its own,
+    ended with everything it started."""
+
+    def __init__(self, width, height):
+        for tool in ("Xvfb", "openbox", "xdotool", "xprop"):
+            if not shutil.which(tool):
+                raise Failure("%s is not installed" % tool)
+        self.tmp = tempfile.mkdtemp(prefix="zavro-web-x-")
+        self.procs = []
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
+        self.env.update(HOME=self.tmp, XDG_CONFIG_HOME=self.tmp, XDG_CACHE_HOME=self.tmp,
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
+        try:
+            # The X server picks a free display and says which.
+            r, w = os.pipe()
+            self.start(["Xvfb", "-displayfd", str(w), "-screen", "0",
+                        "%dx%dx24" % (width, height), "-nolisten", "tcp"], pass_fds=(w,))
+            os.close(w)
+            with os.fdopen(r) as f:
+                number = f.readline().strip()
+            if not number:
+                raise Failure("Xvfb did not start")
+            self.display = self.env["DISPLAY"] = ":" + number
+            self.start(["openbox"])
+            # Managing the screen once it says so on the root window.
+            deadline = time.monotonic() + BOUND
+            while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                if time.monotonic() > deadline:
+                    raise Failure("openbox did not start")
+                time.sleep(0.05)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, cmd, pass_fds=()):
+        log = open(os.path.join(self.tmp, os.path.basename(cmd[0]) + ".out"), "ab")
+        self.procs.append(subprocess.Popen(
+            cmd, stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=self.env,
+            start_new_session=True, pass_fds=pass_fds, cwd=self.tmp))
+
+    def run(self, *cmd):
+        return subprocess.run(cmd, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=BOUND).stdout
+
+    def keys(self, *names):
+        """Keys typed into the window that has the keyboard (xdotool's names)."""
+        for name in names:
+            self.run("xdotool", "key", "--clearmodifiers", name)
+
+    def activate(self, window_class):
+        """Gives the keyboard to the browser's window once it shows."""
+        deadline = time.monotonic() + BOUND
+        while True:
+            windows = self.run("xdotool", "search", "--onlyvisible", "--class",
+                               window_class).split()
+            if windows:
+                self.run("xdotool", "windowactivate", "--sync", windows[-1])
+                return
+            if time.monotonic() > deadline:
+                raise Failure("no window of class %s shows" % window_class)
+            time.sleep(0.1)
+
+    def close(self):
+        for proc in reversed(self.procs):
+            browser.end_group(proc)
+        self.procs = []
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def zoom_by_keys(run, screen_ratio):
+    """Firefox's zoom as a player uses it: Ctrl+Plus, Ctrl+Minus and Ctrl+0
+    typed into its window, on an X screen whose own ratio (GTK's scale) is
+    screen_ratio. At 100 % the picture has the largest whole scale, sharp, at
+    200 % it is larger, at 300 % as large as the viewport holds, at 50 %
+    smaller; a reload at 200 % and a new tab on the site (both of which
+    Firefox shows at the site's zoom from the start) show it at 200 % too."""
+    run.desktop = XDesktop(1600, 1200)
+    # A window whose viewport holds the picture at scale 1 and not at 2; the
+    # zoom's steps, whatever this version's default ladder.
+    run.start(width=1200 // screen_ratio, height=860 // screen_ratio,
+              display=run.desktop.display, more_env={"GDK_SCALE": str(screen_ratio)},
+              more_prefs={"toolkit.zoomManager.zoomValues": ".5,1,2,3"})
+    run.desktop.activate("firefox")
+    layout = ("String(ZavroPage.laidOut) === String([document.documentElement.clientWidth, "
+              "document.documentElement.clientHeight, devicePixelRatio])")
+    device = ("(r => [r.left, r.top, r.right, r.bottom].map(v => v * devicePixelRatio))"
+              "(ZavroPage.canvas.getBoundingClientRect())")
+    viewport = ("[document.documentElement.clientWidth, document.documentElement.clientHeight]"
+                ".map(v => v * devicePixelRatio)")
+
+    def width_at(z, where=""):
+        """The picture's width in device pixels, once laid out at zoom z."""
+        what = "at %s %%%s on a screen of ratio %s" % (z * 100, where, screen_ratio)
+        try:
+            run.b.wait_until("Math.abs(devicePixelRatio - %s) < 0.02 && %s"
+                             % (screen_ratio * z, layout))
+        except Failure:
+            raise Failure("%s: ratio %s, laid out %s" % (what, run.b.evaluate(
+                "devicePixelRatio"), run.b.evaluate("String(ZavroPage.laidOut)")))
+        left, top, right, bottom = run.b.evaluate(device)
+        vw, vh = run.b.evaluate(viewport)
+        if left < -0.5 or top < -0.5 or right > vw + 0.5 or bottom > vh + 0.5:
+            raise Failure("%s the picture is at %s in %s x %s"
+                          % (what, [left, top, right, bottom], vw, vh))
+        zoom = run.b.evaluate("ZavroPage.zoomNow")
+        if abs(zoom - z) > 0.02:
+            raise Failure("%s the page takes the zoom for %s" % (what, zoom))
+        if z == 3 and right - left < vw - 1 and bottom - top < vh - 1:
+            raise Failure("%s the picture is %s x %s in a viewport of %s x %s"
+                          % (what, right - left, bottom - top, vw, vh))
+        return right - left
+
+    def whole_and_sharp():
+        width = width_at(1)
+        scale = run.b.evaluate("ZavroPage.scale")
+        if width != 640 * scale:
+            raise Failure("at 100 %% the picture is %s device pixels wide at scale %s"
+                          % (width, scale))
+        run.shows([])  # each picture pixel a uniform block of scale x scale
+        return width
+
+    widths = {1: whole_and_sharp()}
+    run.desktop.keys("ctrl+plus")
+    widths[2] = width_at(2)
+    # Reloaded, the page opens at the site's zoom.
+    run.b.evaluate("window.__before = true")
+    run.desktop.keys("F5")
+    run.b.wait_until("!window.__before && typeof ZavroPage === 'object' && "
+                     "ZavroPage.stats.firstFullFrame >= 0")
+    reloaded = width_at(2, ", reloaded,")
+    if reloaded != widths[2]:
+        raise Failure("reloaded at 200 %% the picture is %s device pixels wide, not %s"
+                      % (reloaded, widths[2]))
+    if screen_ratio == 1:
+        # A new tab on the site: the same.
+        tab = run.b.call("WebDriver:NewWindow", type="tab")["handle"]
+        run.b.call("WebDriver:SwitchToWindow", handle=tab)
+        run.b.open(run.site.url)
+        again = width_at(2, " in a new tab")
+        if again != widths[2]:
+            raise Failure("in a new tab at 200 %% the picture is %s device pixels wide, not %s"
+                          % (again, widths[2]))
+        run.desktop.keys("ctrl+plus")
+        width_at(3)  # as large as the viewport holds
+    run.desktop.keys("ctrl+0")
+    whole_and_sharp()
+    run.desktop.keys("ctrl+minus")
+    widths[0.5] = width_at(0.5)
+    if not widths[2] > 1.4 * widths[1] or not widths[0.5] < widths[1]:
+        raise Failure("the picture's widths in device pixels by zoom on a screen of ratio %s: "
+                      "%s" % (screen_ratio, widths))
+    run.close()
 
 
 def focus_ring(run):
@@ -1126,7 +1290,7 @@ CASES = {name: f for name, f in list(globals().items())
          if inspect.isfunction(f) and list(inspect.signature(f).parameters) == ["run"]}
 # The cases that run in firefox-esr too: what needs no DevTools protocol.
 FIREFOX_CASES = ["menu_toggles", "human_game", "suspension_and_abort", "end_and_restart",
-                 "close_request", "from_disk", "browser_chords"]
+                 "close_request", "from_disk", "browser_chords", "zoom"]
 
 
 def main():

@@ -191,7 +191,7 @@ test("the browser's zoom scales the whole scale; at 100 % it stays whole and sha
   }
 });
 
-test("the zoom is read where chromium tells it, and is not a side panel's", (t) => {
+test("the zoom is read where chromium's window tells it, and is not a side panel's", () => {
   const cases = [
     // outer width, height, inner width, height -> zoom
     [[1366, 768, 1366, 680], 1],
@@ -204,30 +204,88 @@ test("the zoom is read where chromium tells it, and is not a side panel's", (t) 
   ];
   for (const [[ow, oh, iw, ih], zoom] of cases) {
     global.window = { outerWidth: ow, outerHeight: oh, innerWidth: iw, innerHeight: ih };
-    assert.strictEqual(page.zoom(), zoom, JSON.stringify([ow, oh, iw, ih]));
+    assert.strictEqual(page.toldZoom(), zoom, JSON.stringify([ow, oh, iw, ih]));
   }
   delete global.window;
 });
 
-test("the zoom is kept while the window is resized, and read again at a new ratio", () => {
-  // Chromium may tell the window's new outer size frames after the new
-  // inner one: those reads would be zooms of 0.53 and 1.37.
-  const steps = [
-    // outer width, height, inner width, height, ratio -> zoom
-    [[800, 600, 800, 457, 1], 1],
-    [[800, 600, 1500, 957, 1], 1], // a larger window, its outer size not told yet
-    [[1500, 1100, 1500, 957, 1], 1],
-    [[1366, 768, 683, 340, 2], 2], // 200 %
-    [[1366, 768, 1000, 600, 2], 2], // a smaller window at 200 %, not told yet
-    [[1366, 768, 1366, 680, 1], 1], // back to 100 %
-  ];
-  page.zoomRatio = 0;
-  for (const [[ow, oh, iw, ih, dpr], zoom] of steps) {
-    global.window = { outerWidth: ow, outerHeight: oh, innerWidth: iw, innerHeight: ih };
-    assert.strictEqual(page.zoomFor(dpr), zoom, JSON.stringify([ow, oh, iw, ih, dpr]));
+test("the zoom and the screen's own ratio told apart by how the ratio changes", () => {
+  // What each browser shows the page of a window whose viewport is vw x vh
+  // device pixels, on a screen of sw x sh device pixels whose own ratio is
+  // base, at a zoom. Firefox: every size in CSS pixels at the ratio, which
+  // it keeps to 1/60 of a CSS pixel. Chromium: the window and the screen
+  // in pixels of the screen, the page zoomed.
+  const firefox = (base, zoom, [vw, vh], [sw, sh] = [1920, 1080]) => {
+    const dpr = 60 / Math.round(60 / (base * zoom));
+    const css = (v) => Math.round(v / dpr);
+    return { dpr, outerWidth: css(vw + 2), outerHeight: css(vh + 110), innerWidth: css(vw),
+             innerHeight: css(vh), screen: { width: css(sw), height: css(sh) } };
+  };
+  const chromium = (base, zoom, [vw, vh], [ow, oh] = [vw, vh + 88]) => {
+    const dpr = base * zoom;
+    return { dpr, outerWidth: ow / base, outerHeight: oh / base,
+             innerWidth: Math.round(vw / dpr), innerHeight: Math.round(vh / dpr),
+             screen: { width: 1920 / base, height: 1080 / base } };
+  };
+  const storage = () => {
+    const kept = new Map();
+    return { getItem: (k) => (kept.has(k) ? kept.get(k) : null),
+             setItem: (k, v) => kept.set(k, String(v)) };
+  };
+  const refused = { getItem() { throw new Error("denied"); },
+                    setItem() { throw new Error("denied"); } };
+  const window = [1000, 600];
+  const site = storage(); // what the site keeps from the Firefox keys below
+  const runs = {
+    "Firefox on a screen of ratio 1: Ctrl+Plus, Ctrl+0, Ctrl+Minus": [site, [
+      [firefox(1, 1, window), 1], [firefox(1, 1.1, window), 1.09], [firefox(1, 2, window), 2],
+      [firefox(1, 3, window), 3], [firefox(1, 1, window), 1], [firefox(1, 0.5, window), 0.5],
+      [firefox(1, 0.9, window), 0.9], [firefox(1, 2, window), 2]]],
+    "the site reloaded, or in a new tab, at 200 % from the start": [site, [
+      [firefox(1, 2, window), 2]]],
+    "the site on a screen of ratio 2 at 100 %": [site, [
+      [firefox(2, 1, window, [3840, 2160]), 1]]],
+    "the site back on the first screen at 200 %": [site, [[firefox(1, 2, window), 2]]],
+    "no storage: each page judged afresh": [refused, [
+      [firefox(1, 1, window), 1], [firefox(1, 2, window), 2]]],
+    "Firefox on a screen of ratio 2: 100 % stays whole, not a zoom": [storage(), [
+      [firefox(2, 1, window), 1], [firefox(2, 1.1, window), 1.11], [firefox(2, 2, window), 2],
+      [firefox(2, 0.5, window), 0.5], [firefox(2, 1, window), 1]]],
+    "Firefox at 200 %, the window resized, then Ctrl+0": [storage(), [
+      [firefox(1, 1, window), 1], [firefox(1, 2, window), 2], [firefox(1, 2, [1400, 900]), 2],
+      [firefox(1, 1, [1400, 900]), 1]]],
+    "Firefox at 150 %, the window moved to a screen of ratio 2": [storage(), [
+      [firefox(1, 1, window), 1], [firefox(1, 1.5, window), 1.5],
+      [firefox(2, 1.5, [2000, 1200]), 1.5], [firefox(2, 1, [2000, 1200]), 1]]],
+    "Firefox's new tab that shows the site at 100 % first, zoomed then": [storage(), [
+      [firefox(1, 1, window), 1], [firefox(1, 2, window), 2]]],
+    "Firefox opened at 50 %: below any screen's own ratio": [storage(), [
+      [firefox(1, 0.5, window), 0.5], [firefox(1, 1, window), 1]]],
+    // What nothing tells: a page opened at 200 % with nothing kept from
+    // before reads as a screen of ratio 2 at 100 % (a sharp whole scale).
+    "Firefox opened at 200 % with nothing kept": [storage(), [[firefox(1, 2, window), 1]]],
+    // Chromium may tell a resized window's outer size frames after the
+    // inner one: judged then, zooms of 0.53 and 1.37.
+    "chromium resized, zoomed, resized at 200 %, and back": [storage(), [
+      [chromium(1, 1, [800, 512]), 1], [chromium(1, 1, [1500, 1012], [800, 600]), 1],
+      [chromium(1, 1, [1500, 1012]), 1], [chromium(1, 2, [1366, 680]), 2],
+      [chromium(1, 2, [2000, 1200], [1366, 768]), 2], [chromium(1, 1, [2000, 1200]), 1]]],
+    "chromium opened at 200 % on a screen of ratio 2, then another screen": [storage(), [
+      [chromium(2, 2, [2000, 1200]), 2], [chromium(2, 1, [2000, 1200]), 1],
+      [chromium(1, 1, [1000, 600]), 1]]],
+  };
+  for (const [name, [kept, steps]] of Object.entries(runs)) {
+    page.seen = null;
+    page.ratio = 0;
+    steps.forEach(([w, zoom], i) => {
+      global.window = Object.assign({ localStorage: kept }, w);
+      const z = page.zoomFor(w.dpr, w.innerWidth, w.innerHeight);
+      assert.ok(Math.abs(z - zoom) < 0.015, `${name}, step ${i + 1}: ${z}, not ${zoom}`);
+    });
   }
   delete global.window;
-  page.zoomRatio = 0;
+  page.seen = null;
+  page.ratio = 0;
 });
 
 test("announcements never queue up: what waits is told as one, and bounded", () => {
