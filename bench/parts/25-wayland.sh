@@ -12,7 +12,12 @@
 #     menu, CPU while the cursor blinks over 10 s
 #     in a game, at 640 x 400 and then as large as sway tiles the window on
 #     its 1280 x 800 output (the X window resized to the same), peak memory
-#     (VmHWM) and threads.
+#     (VmHWM) and threads;
+#   - the same where the compositor draws no frame and the window draws its
+#     own title bar (as on GNOME): weston's desktop shell on the same Xvfb
+#     (its X back end, pixman), start-up until the window's first frame
+#     (640 x 424 with its title bar) is in Xvfb's pixels, as on X. Without
+#     weston these lines are skipped.
 # sway runs as an unprivileged user (it refuses root) with a runtime folder
 # of its own and the pixman renderer: no GPU is needed.
 # Needs ROOT and BUILD_DIR (bench/run sets them).
@@ -46,11 +51,11 @@ done
 
 work=$(mktemp -d)
 chmod 755 "$work"
-app_pid="" sway_pid="" events_pid=""
+app_pid="" sway_pid="" events_pid="" weston_pid=""
 cleanup() {
   local pid
   # sway's end ends the event reader too.
-  for pid in "$app_pid" "$sway_pid" "$events_pid"; do
+  for pid in "$app_pid" "$sway_pid" "$events_pid" "$weston_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   stop_xvfb
@@ -128,18 +133,23 @@ wl_start() {
 # ---- X: a private Xvfb, the same program with WAYLAND_DISPLAY unset.
 start_xvfb "$work" 1280x1024 24 || exit 1
 x_env=(env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY")
+# x_start PROGRAM [WIDTH HEIGHT [ENV...]]: starts it (with env ENV, by
+# default on X) and waits until its first frame of WIDTH x HEIGHT (default
+# 640 x 400) is in Xvfb's pixels; sets app_pid and startup_ms.
 x_start() {
-  local out="$work/frame.$RANDOM" t0 t1 watcher
-  "$frame_tool" 640 400 >"$out" &
+  local out="$work/frame.$RANDOM" t0 t1 watcher program=$1 width=${2:-640} height=${3:-400}
+  local run=("${x_env[@]}")
+  [ $# -gt 3 ] && run=("${@:4}")
+  "$frame_tool" "$width" "$height" >"$out" &
   watcher=$!
   for _ in $(seq 1000); do
     grep -q '^ready$' "$out" && break
     sleep 0.01
   done
   t0=$(date +%s%N)
-  "${x_env[@]}" "$1" 2>/dev/null &
+  "${run[@]}" "$program" 2>/dev/null &
   app_pid=$!
-  wait "$watcher" || { echo "wayland: $1 showed no frame on X" >&2; exit 1; }
+  wait "$watcher" || { echo "wayland: $program showed no frame on X" >&2; exit 1; }
   t1=$(sed -n 2p "$out")
   startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
 }
@@ -215,6 +225,59 @@ x_tiled_blink=$(idle_cpu 10)
 x_tiled_hwm=$(status_field "$app_pid" VmHWM)
 stop
 
+# ---- Wayland without the compositor's frame: weston's desktop shell on the
+# same Xvfb, one colour behind the window and no panel (nothing else
+# changes its pixels); its pointer parked in a corner, its X window given
+# the keyboard, as a desktop has it.
+framed=""
+if command -v weston >/dev/null && command -v xwininfo >/dev/null; then
+  weston_run="$work/weston-run"
+  mkdir -m 700 "$weston_run"
+  printf '[shell]\nbackground-color=0xff204060\nbackground-image=\npanel-position=none\n[keyboard]\nrepeat-delay=3600000\n' \
+    >"$work/weston.ini"
+  XDG_RUNTIME_DIR=$weston_run weston --config="$work/weston.ini" --socket=zavro-bench --idle-time=0 \
+    --backend=x11-backend.so --use-pixman --width=1000 --height=700 >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  output=""
+  for _ in $(seq 600); do
+    output=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
+    [ -n "$output" ] && [ -S "$weston_run/zavro-bench" ] && break
+    sleep 0.05
+  done
+  [ -n "$output" ] || { echo "wayland: weston did not start" >&2; exit 1; }
+  sleep 1
+  xdotool mousemove --window "$output" 998 698
+  xdotool windowfocus --sync "$output"
+  sleep 0.5
+  w_env=(env -u DISPLAY XDG_RUNTIME_DIR="$weston_run" WAYLAND_DISPLAY=zavro-bench)
+  times[framed]="" times[bare_framed]=""
+  for _ in $(seq 9); do
+    x_start "$exe" 640 424 "${w_env[@]}"
+    times[framed]+="$startup_ms "
+    stop
+    x_start "$bare_wl" 640 400 "${w_env[@]}"
+    times[bare_framed]+="$startup_ms "
+    stop
+  done
+  # shellcheck disable=SC2086 # the times, one a word
+  framed_startup=$(printf '%s\n' ${times[framed]} | median)
+  # shellcheck disable=SC2086
+  bare_framed_startup=$(printf '%s\n' ${times[bare_framed]} | median)
+  x_start "$exe" 640 424 "${w_env[@]}"
+  sleep 1
+  switches=$(status_field "$app_pid" voluntary_ctxt_switches)
+  framed_cpu=$(idle_cpu 10)
+  framed_wakeups=$(($(status_field "$app_pid" voluntary_ctxt_switches) - switches))
+  framed_hwm=$(status_field "$app_pid" VmHWM)
+  framed_threads=$(status_field "$app_pid" Threads)
+  xdotool key Return
+  sleep 1
+  framed_blink=$(idle_cpu 10)
+  framed_blink_hwm=$(status_field "$app_pid" VmHWM)
+  stop
+  framed=1
+fi
+
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
 
@@ -230,3 +293,16 @@ echo "wayland idle CPU (menu, 10 s): $wl_cpu % of one core, $wl_wakeups wake-ups
 echo "wayland CPU while the cursor blinks (game, 10 s): $wl_blink % of one core at 640 x 400" \
   "(X: $x_blink %, $(ratio "$wl_blink" "$x_blink")); at $tiled: $wl_tiled_blink % (X: $x_tiled_blink %)"
 echo "wayland threads: $wl_threads (X: $x_threads; bare Wayland window: $bare_wl_threads)"
+if [ -z "$framed" ]; then
+  echo "wayland with the window's own frame: weston or xwininfo is missing; skipped"
+  exit 0
+fi
+echo "wayland with the window's own frame (weston's desktop shell): start-up to the first frame" \
+  "$framed_startup ms, median of 9 (X: $x_startup ms, $(ratio "$framed_startup" "$x_startup");" \
+  "bare Wayland window there: $bare_framed_startup ms)"
+echo "wayland with the window's own frame: peak memory in the menu $(mb "$framed_hwm") (X: $(mb "$x_hwm")," \
+  "$(ratio "$framed_hwm" "$x_hwm")), after 10 s of a game $(mb "$framed_blink_hwm") (X: $(mb "$x_blink_hwm")," \
+  "$(ratio "$framed_blink_hwm" "$x_blink_hwm"))"
+echo "wayland with the window's own frame: idle CPU (menu, 10 s) $framed_cpu %, $framed_wakeups wake-ups;" \
+  "CPU while the cursor blinks (game, 10 s) $framed_blink % (X: $x_blink %, $(ratio "$framed_blink" "$x_blink"));" \
+  "threads $framed_threads"
