@@ -105,6 +105,15 @@ struct Buffer {
   }
 };
 
+// The pointer's arrow, in frame pixels: X its outline, . its inside; its
+// tip, the top left corner, is where it points.
+constexpr const char* kArrow[] = {
+    "X          ", "XX         ", "X.X        ", "X..X       ", "X...X      ", "X....X     ",
+    "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
+    "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     X..X  ", "      XX   ",
+};
+constexpr int kArrowWidth = 11, kArrowHeight = sizeof kArrow / sizeof kArrow[0];
+
 struct Output {
   wl_output* output = nullptr;
   uint32_t name = 0;
@@ -168,6 +177,8 @@ class WaylandWindow final : public platform::FrontEnd {
   // The part of the frame under the pointer.
   FramePart UnderPointer() const;
   void PointerMoved();
+  // The arrow over the window, at the frame's scale.
+  void SetCursor(uint32_t serial);
   void PointerButton(uint32_t serial, uint32_t time, uint32_t button, bool pressed);
   // The window's size where the compositor leaves it to the window
   // (fractional_scale.h).
@@ -194,6 +205,9 @@ class WaylandWindow final : public platform::FrontEnd {
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
+  wl_surface* cursorSurface_ = nullptr;
+  wl_buffer* cursorBuffer_ = nullptr;
+  int cursorScale_ = 0;
   zxdg_decoration_manager_v1* decorationManager_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
@@ -421,9 +435,11 @@ const wl_keyboard_listener WaylandWindow::kKeyboardListener = [] {
 
 const wl_pointer_listener WaylandWindow::kPointerListener = [] {
   wl_pointer_listener l{};
-  l.enter = [](void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+  l.enter = [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+               wl_fixed_t y) {
     auto* w = static_cast<WaylandWindow*>(data);
     w->pointerIn_ = surface == w->surface_;
+    if (w->pointerIn_) w->SetCursor(serial);
     w->pointerX_ = wl_fixed_to_double(x), w->pointerY_ = wl_fixed_to_double(y);
     w->PointerMoved();
   };
@@ -572,6 +588,8 @@ WaylandWindow::~WaylandWindow() {
   if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
   if (viewport_) wp_viewport_destroy(viewport_);
   if (surface_) wl_surface_destroy(surface_);
+  if (cursorBuffer_) wl_buffer_destroy(cursorBuffer_);
+  if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (keyboard_) wl_keyboard_release(keyboard_);
   if (pointer_) {
     if (wl_pointer_get_version(pointer_) >= 3) {
@@ -753,6 +771,45 @@ void WaylandWindow::PointerMoved() {
   if (hovered == closeHovered_) return;
   closeHovered_ = hovered;
   if (Framed()) FrameChanged();
+}
+
+void WaylandWindow::SetCursor(uint32_t serial) {
+  const int scale = Fractional() ? FrameScale(preferred120_) : WholeScale();
+  if (!cursorBuffer_ || scale != cursorScale_) {
+    if (cursorBuffer_) wl_buffer_destroy(cursorBuffer_);
+    cursorBuffer_ = nullptr;
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
+    const int width = kArrowWidth * scale, height = kArrowHeight * scale;
+    const size_t size = static_cast<size_t>(width) * height * 4;
+    int fd = memfd_create("zavro-othello-pointer", MFD_CLOEXEC);
+    if (fd < 0) return;
+    void* data = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0)
+      data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) {
+      close(fd);
+      return;
+    }
+    auto* pixels = static_cast<uint32_t*>(data);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        char c = kArrow[y / scale][x / scale];
+        pixels[y * width + x] = c == 'X' ? 0xff000000u : c == '.' ? 0xffffffffu : 0;
+      }
+    }
+    munmap(data, size);
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(size));
+    cursorBuffer_ =
+        wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_surface_attach(cursorSurface_, cursorBuffer_, 0, 0);
+    if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cursorSurface_, scale);
+    wl_surface_damage(cursorSurface_, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_commit(cursorSurface_);
+    cursorScale_ = scale;
+  }
+  wl_pointer_set_cursor(pointer_, serial, cursorSurface_, 0, 0);
 }
 
 void WaylandWindow::PointerButton(uint32_t serial, uint32_t time, uint32_t button, bool pressed) {
