@@ -107,9 +107,24 @@ launch_app() {
   app_pid=$!
 }
 
+# find_window [--onlyvisible]: the id of the window titled "ZAVRO Othello",
+# waited for up to the bound; status 1 if none came. xdotool's search dies
+# of a BadWindow when a window goes while it looks at it (a window manager's
+# frames come and go), so each look is a search of its own, and one that
+# died is looked again.
+find_window() {
+  local deadline=$((SECONDS + bound)) w
+  while :; do
+    w=$(xdotool search "$@" --name '^ZAVRO Othello$' 2>/dev/null | head -1) || w=""
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
 start_app() {
   launch_app "$@"
-  wid=$(timeout "$bound" xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
+  wid=$(find_window --onlyvisible) ||
     { cat "$work/stderr" >&2; fail "no window titled \"ZAVRO Othello\" appeared"; }
   # No window manager: give the window the keyboard ourselves.
   xdotool mousemove --window "$wid" 10 10

@@ -67,8 +67,7 @@ weston_window() {
 
 window_size() {
   local wid
-  wid=$(timeout "$bound" xdotool search --sync --onlyvisible --name '^ZAVRO Othello$' | head -1) ||
-    fail "no window titled \"ZAVRO Othello\""
+  wid=$(find_window --onlyvisible) || fail "no window titled \"ZAVRO Othello\""
   xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
@@ -321,7 +320,7 @@ case "$case_name" in
     app_pid=$!
     size=$(window_size)
     [ "$size" = 1280x800 ] || fail "at Xft.dpi 192 the window is $size, expected 1280x800"
-    wait_screen "$(expected)" "$(xdotool search --onlyvisible --name '^ZAVRO Othello$' | head -1)"
+    wait_screen "$(expected)" "$(find_window --onlyvisible)"
     kill -TERM "$app_pid"
     expect_exit 0
     opens_at 640x400 "GDK_SCALE=1" env GDK_SCALE=1 "$exe"

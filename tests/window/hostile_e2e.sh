@@ -413,7 +413,7 @@ case "$case_name" in
     # and is not mapped: it is showing the window and waits for the map.
     held() {
       launch_app
-      wid=$(timeout "$bound" xdotool search --sync --name '^ZAVRO Othello$' | head -1) ||
+      wid=$(find_window) ||
         fail "the program made no window titled \"ZAVRO Othello\""
       sleep 0.3
       alive "while its window waits for the map"
