@@ -1159,10 +1159,12 @@ def zoom_by_keys(run, screen_ratio):
     200 % it is larger, at 300 % as large as the viewport holds, at 50 %
     smaller; a reload at 200 % and a new tab on the site (both of which
     Firefox shows at the site's zoom from the start) show it at 200 % too."""
-    run.desktop = XDesktop(1600, 1200)
-    # A window whose viewport holds the picture at scale 1 and not at 2; the
-    # zoom's steps, whatever this version's default ladder.
-    run.start(width=1200 // screen_ratio, height=860 // screen_ratio,
+    run.desktop = XDesktop(1600 * screen_ratio, 1400 * screen_ratio)
+    # A window whose viewport holds the picture at scale 1 and not at 2 (too
+    # narrow), with room for more of it (the browser's bars take up to 200
+    # px of its height); the zoom's steps, whatever this version's default
+    # ladder.
+    run.start(width=1200 // screen_ratio, height=1200 // screen_ratio,
               display=run.desktop.display, more_env={"GDK_SCALE": str(screen_ratio)},
               more_prefs={"toolkit.zoomManager.zoomValues": ".5,1,2,3"})
     run.desktop.activate("firefox")
