@@ -10,8 +10,9 @@
 #
 # CASE: scale_1, scale_2, scale_1_25, scale_1_5: mutter's monitor at that
 # scale (1.25 for 1_25; the fractional ones with mutter's
-# scale-monitor-framebuffer); the program opens natively (at 1 and 2 it
-# plays, sharp) and ends by the close request mutter sends for Alt+F4.
+# scale-monitor-framebuffer); the program opens natively; at 1 and 2 it
+# plays, sharp, below a title bar of its own whose close button ends it, at
+# 1.25 and 1.5 it ends by the close request mutter sends for Alt+F4.
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
@@ -73,32 +74,35 @@ mutter_fractional() {
   [ "${v%%.*}" -ge 44 ]
 }
 
-# black_lines FILE W H ROWS|COLS: the first and last row (column) of the
-# image FILE, W x H pixels, with 64 or more pure black pixels in it.
+# black_lines FILE W H ROWS|COLS MIN: the first and last row (column) of
+# the image FILE, W x H pixels, with MIN or more pure black pixels in it.
 black_lines() {
   local size=1x$3! n=$2
   [ "$4" = COLS ] && size=$2x1! n=$3
   convert "$1" -fill white +opaque black -negate -colorspace gray -scale "$size" -depth 16 txt:- |
-    awk -F'[ ,:()]+' -v n="$n" -v axis="$4" 'NR > 1 && $3 * n / 65535 >= 63.5 { i = axis == "ROWS" ? $2 : $1; if (first == "") first = i; last = i }
+    awk -F'[ ,:()]+' -v n="$n" -v axis="$4" -v min="$5" 'NR > 1 && $3 * n / 65535 >= min - 0.5 { i = axis == "ROWS" ? $2 : $1; if (first == "") first = i; last = i }
       END { if (first == "") exit 1; print first, last }'
 }
 
-# gnome_box: the box of the window's content in mutter's output, as
-# "X Y W H", into box, and the output's screenshot into $work/output.ppm.
-# The content's corners are black (the picture's first and last cells are
-# blank, and black surrounds a picture that does not fill the content),
-# and nothing else on the output has rows or columns of pure black (the
-# pointer has a few such pixels): the box spans the rows and columns of
-# many black pixels.
+# gnome_box: the box of the window's content (below the title bar) in
+# mutter's output, as "X Y W H", into box, and the output's screenshot
+# into $work/output.ppm. The content's corners are black (the picture's
+# first and last cells are blank, and black surrounds a picture that does
+# not fill the content), and nothing else on the output is black in many
+# pixels of a line (the pointer has a few, the title bar's text less than
+# a quarter of the window's width; every row of the picture is a third
+# black or more): the box spans the columns of 64 black pixels or more
+# and the rows black in a quarter of its width.
 gnome_box() {
   local w h rows cols
   xwininfo -id "$output" >/dev/null 2>&1 &&
     timeout "$bound" import -window "$output" -depth 8 "ppm:$work/output.ppm" 2>"$work/import.err" &&
     read -r w h < <(identify -format '%w %h\n' "$work/output.ppm") &&
-    rows=$(black_lines "$work/output.ppm" "$w" "$h" ROWS) && cols=$(black_lines "$work/output.ppm" "$w" "$h" COLS) ||
+    cols=$(black_lines "$work/output.ppm" "$w" "$h" COLS 64) &&
+    read -r left right <<<"$cols" &&
+    rows=$(black_lines "$work/output.ppm" "$w" "$h" ROWS $(((right - left + 1) / 4))) ||
     return 1
   read -r top bottom <<<"$rows"
-  read -r left right <<<"$cols"
   box="$left $top $((right - left + 1)) $((bottom - top + 1))"
 }
 
@@ -110,7 +114,8 @@ gnome_shot() {
   read -r x y w h <<<"$box"
   x=$((x + w - ${content%x*})) y=$((y + h - ${content#*x}))
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
-    convert "$work/output.ppm" -crop "$content+$x+$y" +repage "ppm:$work/shot.ppm" 2>>"$work/import.err"
+    convert "$work/output.ppm" -crop "$content+$x+$y" +repage "ppm:$work/shot.ppm" 2>>"$work/import.err" &&
+    content_at="$x $y"
 }
 
 # gnome_screen EXPECTED: until the window shows that screen, sharp.
@@ -150,23 +155,33 @@ case "$case_name" in
     not_on_x
     keys 2 Return Down
     gnome_screen "$(expected 50 $ENTER $DOWN)"
-    # Alt+F4: mutter's close request (xdg_toplevel.close).
-    keys alt+F4
+    # The program's own title bar above it, 24 high, light grey while the
+    # window has the focus; a click in the middle of its close button, the
+    # bar's right end (docs/window.md), ends the program with status 0.
+    read -r x y <<<"$content_at"
+    bar=$(convert "$work/output.ppm" -format "%[pixel:p{$((x + 2 * scale)),$((y - 2 * scale))}]" info:)
+    case $bar in
+      'srgb(170,170,170)' | 'gray(170)' | 'grey(170)') ;;
+      *) fail "no title bar of the window's own above it (the colour there is $bar)" ;;
+    esac
+    xdotool mousemove --window "$output" $((x + 628 * scale)) $((y - 12 * scale)) click 1
     expect_exit 0
     ;;
 
   scale_1_25 | scale_1_5)
     # mutter's nested output shows a monitor of fractional scale in its
-    # logical pixels, so that only the window's size (black from edge to
-    # edge) tells the scale the program took: where mutter offers
-    # fractional scales, the size whose device pixels hold the picture at 2
-    # (docs/window.md), else 640 x 400 (drawn at 2 and shrunk by mutter).
+    # logical pixels, so that only the size of the window's content (black
+    # from edge to edge, below the title bar) tells the scale the program
+    # took: where mutter offers fractional scales, the size whose device
+    # pixels hold the picture at 2 below a title bar of 48 (docs/window.md:
+    # 1024 x 680 at 1.25, the bar 38.4 high), else 640 x 400 (drawn at 2
+    # and shrunk by mutter).
     start_x 1920x1200
     s=${case_name#scale_}
     start_mutter "${s/_/.}"
     size="640 400"
     if mutter_fractional; then
-      case $scale in 1.25) size="1024 640" ;; 1.5) size="854 534" ;; esac
+      case $scale in 1.25) size="1024 642" ;; 1.5) size="854 534" ;; esac
     else
       echo "note: $(mutter --version | head -1) has no fractional scales; at $scale only the compositor scales, with blur"
     fi
@@ -174,8 +189,7 @@ case "$case_name" in
     # (mutter's filter may blur the outermost pixels into the background.)
     read -r want_w want_h <<<"$size"
     deadline=$((SECONDS + bound))
-    until gnome_box && read -r _ _ w h <<<"$box" && [ $((w - want_w)) -le 0 ] && [ $((w - want_w)) -ge -2 ] &&
-      [ $((h - want_h)) -le 0 ] && [ $((h - want_h)) -ge -2 ]; do
+    until gnome_box && read -r _ _ w h <<<"$box" && [ $(((w - want_w) ** 2)) -le 4 ] && [ $(((h - want_h) ** 2)) -le 4 ]; do
       [ $SECONDS -lt $deadline ] || fail "no window of ${size/ /x} appeared at scale $scale (last seen: ${box:-none})"
       sleep 0.1
     done
