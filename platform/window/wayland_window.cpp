@@ -180,8 +180,8 @@ class WaylandWindow final : public platform::FrontEnd {
   // The arrow over the window, at the frame's scale.
   void SetCursor(uint32_t serial);
   void PointerButton(uint32_t serial, uint32_t time, uint32_t button, bool pressed);
-  // The window's size where the compositor leaves it to the window
-  // (fractional_scale.h).
+  // The window's size where the compositor leaves it to the window: the
+  // size it was last resized to by hand, else its own (fractional_scale.h).
   void OwnSize(int& width, int& height) const;
   // The picture's areas have changed (whole: all of it, border too).
   void Changed(const std::vector<Area>& areas, bool whole);
@@ -229,6 +229,8 @@ class WaylandWindow final : public platform::FrontEnd {
   int pendingWidth_ = 0, pendingHeight_ = 0;
   bool pendingFullscreen_ = false, fullscreen_ = false;
   bool pendingMaximized_ = false, maximized_ = false;
+  bool pendingResizing_ = false, resizing_ = false;
+  int resizedWidth_ = 0, resizedHeight_ = 0;  // the size of the last resizing by hand
   bool pendingFocused_ = false, focused_ = false;
   bool ownFrame_ = false;     // the compositor draws no frame
   bool framedShown_ = false;  // Framed() when last configured
@@ -497,6 +499,10 @@ void WaylandWindow::Configured() {
   maximized_ = pendingMaximized_;
   bool looks = focused_ != pendingFocused_;
   focused_ = pendingFocused_;
+  // A resizing by hand ends with a configure of the final size.
+  if ((pendingResizing_ || resizing_) && width > 0 && height > 0)
+    resizedWidth_ = width, resizedHeight_ = height;
+  resizing_ = pendingResizing_;
   // No size given: the window's own.
   ownSized_ = width <= 0 || height <= 0;
   int ownWidth, ownHeight;
@@ -520,10 +526,12 @@ const xdg_toplevel_listener WaylandWindow::kToplevelListener = [] {
     auto* w = static_cast<WaylandWindow*>(data);
     w->pendingWidth_ = width, w->pendingHeight_ = height;
     w->pendingFullscreen_ = w->pendingMaximized_ = w->pendingFocused_ = false;
+    w->pendingResizing_ = false;
     const auto* s = static_cast<const uint32_t*>(states->data);
     for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
       if (s[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) w->pendingFullscreen_ = true;
       if (s[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) w->pendingMaximized_ = true;
+      if (s[i] == XDG_TOPLEVEL_STATE_RESIZING) w->pendingResizing_ = true;
       if (s[i] == XDG_TOPLEVEL_STATE_ACTIVATED) w->pendingFocused_ = true;
     }
   };
@@ -680,6 +688,11 @@ int WaylandWindow::WholeScale() const {
 bool WaylandWindow::Fractional() const { return viewport_ && preferred120_ > 0; }
 
 void WaylandWindow::OwnSize(int& width, int& height) const {
+  // The size the user gave it, once resized by hand, until it ends.
+  if (resizedWidth_ > 0) {
+    width = resizedWidth_, height = resizedHeight_;
+    return;
+  }
   WindowSize size =
       OwnWindowSize(ownScale_, Fractional() ? preferred120_ : 0, Framed() ? kTitleUnits : 0);
   width = size.width, height = size.height;

@@ -193,11 +193,12 @@ case "$case_name" in
     # weston's desktop shell draws no frames: the window draws its own, at
     # the output's scale (wayland_frame_2: 2), a title bar over the picture,
     # both sharp (the picture read back cell by cell in the palette's
-    # colours, the bar only in its two). Dragging the title bar moves the
-    # window, a double click on it maximises the window and restores it,
-    # and a click on the close button ends the program with status 0.
-    # (Pointer positions are in the output's device pixels, whole logical
-    # ones at either scale.)
+    # colours, the bar only in its two), and the bar is not drawn again for
+    # the cursor's blink. Dragging the title bar moves the window, dragging
+    # its side resizes it, a double click on the bar maximises the window
+    # and restores it, and a click on the close button ends the program with
+    # status 0. (Pointer positions are in the output's device pixels, whole
+    # logical ones at either scale.)
     fs=${case_name##*_}
     start_x 1800x1400
     start_weston --backend=x11-backend.so --use-pixman --width=800 --height=600 --scale="$fs"
@@ -211,42 +212,80 @@ case "$case_name" in
         mousemove --window "$output" $((800 * fs - 2)) $((600 * fs - 2))
     }
     park
-    env -u DISPLAY --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
+    xdotool windowfocus --sync "$output"
+    # What the program asks of weston is on its standard error.
+    others_write_stderr=1
+    env -u DISPLAY WAYLAND_DEBUG=1 --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
     app_pid=$!
     wait_title_bar "" whole
     [ "$bar_w" -eq $((640 * fs)) ] || fail "the title bar is $bar_w pixels wide, expected $((640 * fs))"
-    wait_screen "$(expected)" "$output" $((640 * fs))x$((400 * fs))+$bar_x+$((bar_y + 24 * fs))
-    # The title bar, dragged 60 across (to the left where the window is on
-    # the right, to keep its bar whole on the output) and 40 down, and let
-    # go. weston moves the window once it has the window's request: until
-    # then the pointer keeps moving.
-    from="$bar_x $bar_y" dx=60
-    [ "$bar_x" -lt $((80 * fs)) ] || dx=-60
-    x=$((bar_x + 100 * fs)) y=$((bar_y + 20 * fs))
-    xdotool mousemove --window "$output" "$x" "$y" mousedown 1
-    deadline=$((SECONDS + bound)) step=0
-    while [ -z "$(title_bar "$from")" ]; do
-      [ $SECONDS -lt $deadline ] || fail "dragging the title bar did not move the window"
-      step=$((1 - step))
-      xdotool mousemove --window "$output" $((x + (dx + step) * fs)) $((y + 40 * fs))
+    wait_screen "$(expected)" "$output" $((640 * fs))x$((400 * fs))+"$bar_x"+$((bar_y + 24 * fs))
+    # A game: while its cursor blinks, four pictures more are shown, none
+    # with the bar's rows damaged.
+    xdotool key Return
+    wait_screen "$(expected $ENTER)" "$output" $((640 * fs))x$((400 * fs))+"$bar_x"+$((bar_y + 24 * fs))
+    damaged() { grep 'wl_surface@[0-9]*\.damage_buffer(' "$work/stderr" || true; }
+    mark=$(damaged | wc -l) deadline=$((SECONDS + bound))
+    while [ "$(damaged | wc -l)" -lt $((mark + 4)) ]; do
+      [ $SECONDS -lt $deadline ] || fail "the cursor does not blink"
       sleep 0.1
     done
-    xdotool mousemove --window "$output" $((x + dx * fs)) $((y + 40 * fs)) mouseup 1
-    park
-    wait_title_bar "$from" whole
-    [ "$bar_x $bar_y" = "$((${from% *} + dx * fs)) $((${from#* } + 40 * fs))" ] ||
-      fail "the drag moved the window from $from to $bar_x $bar_y, expected $dx x 40 on"
-    # A double click on it: maximised, as wide as the output, the picture
-    # centred under the bar; another: back to its size.
+    redrawn=$(damaged | tail -n +$((mark + 1)) | awk -F '[(,]' -v bar=$((24 * fs)) '$3 + 0 < bar' | head -1)
+    [ -z "$redrawn" ] || fail "the cursor's blink drew the title bar again: $redrawn"
+    # drag X Y DX DY WHAT: pressed at X, Y, dragged by DX, DY and let go.
+    # weston follows once it has the window's request to move or resize:
+    # until the bar shows that, the pointer keeps moving.
+    drag() {
+      local x=$1 y=$2 dx=$3 dy=$4 before step=0 deadline=$((SECONDS + bound))
+      before=$(title_bar)
+      xdotool mousemove --window "$output" "$x" "$y" mousedown 1
+      while [ "$(title_bar)" = "$before" ]; do
+        [ $SECONDS -lt $deadline ] || fail "$5 did nothing"
+        step=$((1 - step))
+        xdotool mousemove --window "$output" $((x + (dx + step) * fs)) $((y + dy * fs))
+        sleep 0.1
+      done
+      xdotool mousemove --window "$output" $((x + dx * fs)) $((y + dy * fs)) mouseup 1
+      park
+    }
+    # wait_bar "X Y WIDTH" WHAT: until the bar is there and that wide.
+    wait_bar() {
+      local deadline=$((SECONDS + bound)) found=""
+      while :; do
+        found=$(title_bar "" whole)
+        [ "${found% *}" = "$1" ] && break
+        [ $SECONDS -lt $deadline ] || fail "$2: the title bar is at (x y width) ${found:-nowhere}, expected $1"
+        sleep 0.1
+      done
+      read -r bar_x bar_y bar_w _ <<<"$found"
+    }
+    # The title bar, dragged 60 across (to the left where the window is on
+    # the right, to keep its bar whole on the output) and 40 down.
+    dx=60
+    [ "$bar_x" -lt $((80 * fs)) ] || dx=-60
+    drag $((bar_x + 100 * fs)) $((bar_y + 20 * fs)) $dx 40 "dragging the title bar"
+    wait_bar "$((bar_x + dx * fs)) $((bar_y + 40 * fs)) $bar_w" "dragged by $dx x 40"
+    # Its side (the right one, or the left where the right has no room),
+    # dragged 40 out: 40 wider, the picture centred; the window keeps that
+    # size when it is restored after being maximised.
+    if [ $((bar_x + bar_w)) -le $((760 * fs)) ]; then
+      drag $((bar_x + bar_w - 3 * fs)) $((bar_y + 200 * fs)) 40 0 "dragging the window's right side"
+      wait_bar "$bar_x $bar_y $((680 * fs))" "its right side dragged 40 out"
+    else
+      drag $((bar_x + 2 * fs)) $((bar_y + 200 * fs)) -40 0 "dragging the window's left side"
+      wait_bar "$((bar_x - 40 * fs)) $bar_y $((680 * fs))" "its left side dragged 40 out"
+    fi
+    wait_screen "$(expected $ENTER)" "$output" $((640 * fs))x$((400 * fs))+$((bar_x + 20 * fs))+$((bar_y + 24 * fs))
+    # A double click on the bar: maximised, as wide as the output, the
+    # picture centred under the bar; another: back to its place and size.
+    restored="$bar_x $bar_y $bar_w"
     xdotool mousemove --window "$output" $((bar_x + 100 * fs)) $((bar_y + 20 * fs)) click --repeat 2 --delay 80 1
     park
-    wait_title_bar "$bar_x $bar_y" whole
-    [ "$bar_x $bar_y $bar_w" = "0 0 $((800 * fs))" ] || fail "maximised, the title bar is at $bar_x $bar_y, $bar_w wide"
-    wait_screen "$(expected)" "$output" $((640 * fs))x$((400 * fs))+$((80 * fs))+$((112 * fs))
+    wait_bar "0 0 $((800 * fs))" "maximised"
+    wait_screen "$(expected $ENTER)" "$output" $((640 * fs))x$((400 * fs))+$((80 * fs))+$((112 * fs))
     xdotool mousemove --window "$output" $((100 * fs)) $((20 * fs)) click --repeat 2 --delay 80 1
     park
-    wait_title_bar "0 0" whole
-    [ "$bar_w" -eq $((640 * fs)) ] || fail "restored, the title bar is $bar_w pixels wide"
+    wait_bar "$restored" "restored"
     # The close button, the top right square of the bar: red under the
     # pointer, and a click on it is a close request.
     xdotool mousemove --window "$output" $((bar_x + bar_w - 12 * fs)) $((bar_y + 12 * fs))
