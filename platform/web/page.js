@@ -358,14 +358,17 @@ var ZavroPage = (function () {
     var told = P.toldZoom();
     var same = function (a, b) { return Math.abs(a - b) <= 0.03 * Math.max(a, b); };
     if (told !== 1) {
-      P.ratio = dpr / told;
-    } else if (!last || !P.ratio) {
+      // What the window tells is its frame's few pixels off: a ratio known
+      // before that explains it stays, exact.
+      var known = P.ratio || P.remembered(dpr);
+      P.ratio = known && same(dpr / known, told) ? known : dpr / told;
+    } else if (!P.ratio) {
       P.ratio = P.remembered(dpr) || Math.max(1, dpr);
     } else if (!same(w, last.w) || !same(h, last.h)) {
       P.ratio = dpr / P.zoomNow;
     }
     var z = Math.round((dpr / P.ratio) * 100) / 100;
-    P.zoomNow = Math.abs(z - 1) < 0.03 ? 1 : z;
+    P.zoomNow = Math.abs(z - 1) <= 0.05 ? 1 : z;
     P.remember(dpr);
     return P.zoomNow;
   };

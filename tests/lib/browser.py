@@ -130,9 +130,10 @@ def end_group(proc):
 # --- the browser ----------------------------------------------------------
 
 class Browser:
-    """One headless chromium with a fresh profile and one page."""
+    """One headless chromium with a fresh profile and one page. display: an
+    X display to show its window on instead, for keys typed through X."""
 
-    def __init__(self, width=1024, height=768, scale=1):
+    def __init__(self, width=1024, height=768, scale=1, display=None):
         exe = shutil.which("chromium")
         if not exe:
             raise Failure("chromium is not installed")
@@ -156,6 +157,8 @@ class Browser:
         ]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
+        if display:
+            flags[flags.index("--headless")] = "--ozone-platform=x11"
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
         # The pipe's ends go to fds 3 and 4 of chromium, wherever they are here.
@@ -173,6 +176,8 @@ class Browser:
                    XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        if display:
+            env["DISPLAY"] = display
         self.proc = subprocess.Popen(
             [exe] + flags, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.profile, "stderr"), "wb"),

@@ -1053,12 +1053,19 @@ def zoom(run):
     """Browser zoom, as chromium applies it (the device pixel ratio times
     the zoom, the css viewport divided by it): at 100 % the whole scale,
     sharp; at 200 and 300 % larger, inside the viewport; at 50 % smaller.
-    In Firefox: zoom_by_keys, on a screen of ratio 1 and one of ratio 2."""
-    if run.firefox:
-        for screen_ratio in (1, 2):
-            zoom_by_keys(run, screen_ratio)
-        return
-    run.start(width=1366, height=768)
+    Then in the browser's own window, the keys typed through X, on a screen
+    of ratio 1 and one of ratio 2 (zoom_by_keys); in Firefox only that."""
+    if not run.firefox:
+        zoom_emulated(run)
+        run.close()
+    for screen_ratio in (1, 2):
+        zoom_by_keys(run, screen_ratio)
+
+
+def zoom_emulated(run, width=1366, height=768):
+    """The zoom as chromium's emulation gives it (see zoom), in a window of
+    width x height."""
+    run.start(width=width, height=height)
     run.shows([])
     iw, ih = run.b.evaluate("[innerWidth, innerHeight]")
     device = ("(r => [r.left, r.top, r.right, r.bottom].map(v => v * devicePixelRatio))"
@@ -1153,21 +1160,26 @@ class XDesktop:
 
 
 def zoom_by_keys(run, screen_ratio):
-    """Firefox's zoom as a player uses it: Ctrl+Plus, Ctrl+Minus and Ctrl+0
-    typed into its window, on an X screen whose own ratio (GTK's scale) is
-    screen_ratio. At 100 % the picture has the largest whole scale, sharp, at
-    200 % it is larger, at 300 % as large as the viewport holds, at 50 %
-    smaller; a reload at 200 % and a new tab on the site (both of which
-    Firefox shows at the site's zoom from the start) show it at 200 % too."""
+    """The browser's zoom as a player uses it: Ctrl+Plus, Ctrl+Minus and
+    Ctrl+0 typed into its window, on an X screen whose own ratio is
+    screen_ratio (GTK's scale for Firefox, chromium's device scale factor).
+    At 100 % the picture has the largest whole scale, sharp; at 200 % it is
+    larger, at 300 % as large as the viewport holds, below 100 % smaller; a
+    reload at 200 % and (in Firefox) a new tab on the site, both of which
+    the browser shows at the site's zoom from the start, show it at 200 %."""
     run.desktop = XDesktop(1600 * screen_ratio, 1400 * screen_ratio)
     # A window whose viewport holds the picture at scale 1 and not at 2 (too
     # narrow), with room for more of it (the browser's bars take up to 200
-    # px of its height); the zoom's steps, whatever this version's default
-    # ladder.
-    run.start(width=1200 // screen_ratio, height=1200 // screen_ratio,
-              display=run.desktop.display, more_env={"GDK_SCALE": str(screen_ratio)},
-              more_prefs={"toolkit.zoomManager.zoomValues": ".5,1,2,3"})
-    run.desktop.activate("firefox")
+    # px of its height).
+    size = dict(width=1200 // screen_ratio, height=1200 // screen_ratio,
+                display=run.desktop.display)
+    if run.firefox:
+        # Fewer steps of the zoom than this version's own.
+        run.start(more_env={"GDK_SCALE": str(screen_ratio)},
+                  more_prefs={"toolkit.zoomManager.zoomValues": ".5,1,2,3"}, **size)
+    else:
+        run.start(scale=screen_ratio, **size)
+    run.desktop.activate("firefox" if run.firefox else "chromium")
     layout = ("String(ZavroPage.laidOut) === String([document.documentElement.clientWidth, "
               "document.documentElement.clientHeight, devicePixelRatio])")
     device = ("(r => [r.left, r.top, r.right, r.bottom].map(v => v * devicePixelRatio))"
@@ -1197,6 +1209,16 @@ def zoom_by_keys(run, screen_ratio):
                           % (what, right - left, bottom - top, vw, vh))
         return right - left
 
+    def zoom_to(z, key):
+        """Types key until the zoom is z, then the picture's width."""
+        for _ in range(8):
+            ratio = run.b.evaluate("devicePixelRatio")
+            if abs(ratio - screen_ratio * z) < 0.02:
+                break
+            run.desktop.keys(key)
+            run.b.wait_until("devicePixelRatio !== %r" % ratio)
+        return width_at(z)
+
     def whole_and_sharp():
         width = width_at(1)
         scale = run.b.evaluate("ZavroPage.scale")
@@ -1207,8 +1229,7 @@ def zoom_by_keys(run, screen_ratio):
         return width
 
     widths = {1: whole_and_sharp()}
-    run.desktop.keys("ctrl+plus")
-    widths[2] = width_at(2)
+    widths[2] = zoom_to(2, "ctrl+plus")
     # Reloaded, the page opens at the site's zoom.
     run.b.evaluate("window.__before = true")
     run.desktop.keys("F5")
@@ -1218,7 +1239,7 @@ def zoom_by_keys(run, screen_ratio):
     if reloaded != widths[2]:
         raise Failure("reloaded at 200 %% the picture is %s device pixels wide, not %s"
                       % (reloaded, widths[2]))
-    if screen_ratio == 1:
+    if run.firefox and screen_ratio == 1:
         # A new tab on the site: the same.
         tab = run.b.call("WebDriver:NewWindow", type="tab")["handle"]
         run.b.call("WebDriver:SwitchToWindow", handle=tab)
@@ -1227,13 +1248,14 @@ def zoom_by_keys(run, screen_ratio):
         if again != widths[2]:
             raise Failure("in a new tab at 200 %% the picture is %s device pixels wide, not %s"
                           % (again, widths[2]))
-        run.desktop.keys("ctrl+plus")
-        width_at(3)  # as large as the viewport holds
+    if screen_ratio == 1:
+        zoom_to(3, "ctrl+plus")  # as large as the viewport holds
     run.desktop.keys("ctrl+0")
     whole_and_sharp()
     run.desktop.keys("ctrl+minus")
-    widths[0.5] = width_at(0.5)
-    if not widths[2] > 1.4 * widths[1] or not widths[0.5] < widths[1]:
+    below = 0.5 if run.firefox else 0.9  # the next step down
+    widths[below] = width_at(below)
+    if not widths[2] > 1.4 * widths[1] or not widths[below] < widths[1]:
         raise Failure("the picture's widths in device pixels by zoom on a screen of ratio %s: "
                       "%s" % (screen_ratio, widths))
     run.close()

@@ -221,7 +221,7 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
     return { dpr, outerWidth: css(vw + 2), outerHeight: css(vh + 110), innerWidth: css(vw),
              innerHeight: css(vh), screen: { width: css(sw), height: css(sh) } };
   };
-  const chromium = (base, zoom, [vw, vh], [ow, oh] = [vw, vh + 88]) => {
+  const chromium = (base, zoom, [vw, vh], [ow, oh] = [vw + 16, vh + 88]) => {
     const dpr = base * zoom;
     return { dpr, outerWidth: ow / base, outerHeight: oh / base,
              innerWidth: Math.round(vw / dpr), innerHeight: Math.round(vh / dpr),
@@ -236,6 +236,7 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
                     setItem() { throw new Error("denied"); } };
   const window = [1000, 600];
   const site = storage(); // what the site keeps from the Firefox keys below
+  const chromiumSite = storage();
   const runs = {
     "Firefox on a screen of ratio 1: Ctrl+Plus, Ctrl+0, Ctrl+Minus": [site, [
       [firefox(1, 1, window), 1], [firefox(1, 1.1, window), 1.09], [firefox(1, 2, window), 2],
@@ -270,8 +271,15 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
       [chromium(1, 1, [800, 512]), 1], [chromium(1, 1, [1500, 1012], [800, 600]), 1],
       [chromium(1, 1, [1500, 1012]), 1], [chromium(1, 2, [1366, 680]), 2],
       [chromium(1, 2, [2000, 1200], [1366, 768]), 2], [chromium(1, 1, [2000, 1200]), 1]]],
+    // Its window's frame makes the told zoom of a 1200 x 900 window on a
+    // screen of ratio 2 1.3 % too large: 100 % must stay exactly 100 %.
+    "chromium on a screen of ratio 2: Ctrl+Plus, Ctrl+0, Ctrl+Minus": [chromiumSite, [
+      [chromium(2, 1, [1200, 900]), 1], [chromium(2, 1.1, [1200, 900]), 1.1],
+      [chromium(2, 2, [1200, 900]), 2], [chromium(2, 1, [1200, 900]), 1],
+      [chromium(2, 0.9, [1200, 900]), 0.9]]],
+    "that site reloaded at 200 %": [chromiumSite, [[chromium(2, 2, [1200, 900]), 2]]],
     "chromium opened at 200 % on a screen of ratio 2, then another screen": [storage(), [
-      [chromium(2, 2, [2000, 1200]), 2], [chromium(2, 1, [2000, 1200]), 1],
+      [chromium(2, 2, [1200, 900]), 2.03], [chromium(2, 1, [1200, 900]), 1],
       [chromium(1, 1, [1000, 600]), 1]]],
   };
   for (const [name, [kept, steps]] of Object.entries(runs)) {
@@ -280,7 +288,9 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
     steps.forEach(([w, zoom], i) => {
       global.window = Object.assign({ localStorage: kept }, w);
       const z = page.zoomFor(w.dpr, w.innerWidth, w.innerHeight);
-      assert.ok(Math.abs(z - zoom) < 0.015, `${name}, step ${i + 1}: ${z}, not ${zoom}`);
+      // 100 % exactly: the whole scale, sharp.
+      assert.ok(zoom === 1 ? z === 1 : Math.abs(z - zoom) < 0.015,
+                `${name}, step ${i + 1}: ${z}, not ${zoom}`);
     });
   }
   delete global.window;
