@@ -351,20 +351,22 @@ var ZavroPage = (function () {
   // would be the old window over the new page (a picture shrunk and
   // smoothed for good). The zoom is part of the ratio, so it is judged
   // again only when the ratio is new, and kept while the window is resized.
+  // Sizes and ratios that differ by a browser's rounding, or by chromium's
+  // window frame, at most.
+  var near = function (a, b) { return Math.abs(a - b) <= 0.03 * Math.max(a, b); };
   P.zoomFor = function (dpr, cssW, cssH) {
     var last = P.seen, w = cssW * dpr, h = cssH * dpr;
     P.seen = { dpr: dpr, w: w, h: h };
     if (last && dpr === last.dpr && P.ratio) return P.zoomNow;
     var told = P.toldZoom();
-    var same = function (a, b) { return Math.abs(a - b) <= 0.03 * Math.max(a, b); };
     if (told !== 1) {
       // What the window tells is its frame's few pixels off: a ratio known
       // before that explains it stays, exact.
       var known = P.ratio || P.remembered(dpr);
-      P.ratio = known && same(dpr / known, told) ? known : dpr / told;
+      P.ratio = known && near(dpr / known, told) ? known : dpr / told;
     } else if (!P.ratio) {
       P.ratio = P.remembered(dpr) || Math.max(1, dpr);
-    } else if (!same(w, last.w) || !same(h, last.h)) {
+    } else if (!near(w, last.w) || !near(h, last.h)) {
       P.ratio = dpr / P.zoomNow;
     }
     var z = Math.round((dpr / P.ratio) * 100) / 100;
@@ -390,7 +392,6 @@ var ZavroPage = (function () {
     }
   };
   P.keptFor = function (size, kept) {
-    var near = function (a, b) { return Math.abs(a - b) <= 0.01 * Math.max(a, b); };
     return kept.filter(function (s) {
       return Array.isArray(s) && near(s[0], size[0]) && near(s[1], size[1]);
     });

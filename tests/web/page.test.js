@@ -237,6 +237,7 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
   const window = [1000, 600];
   const site = storage(); // what the site keeps from the Firefox keys below
   const chromiumSite = storage();
+  const rescaled = storage();
   const runs = {
     "Firefox on a screen of ratio 1: Ctrl+Plus, Ctrl+0, Ctrl+Minus": [site, [
       [firefox(1, 1, window), 1], [firefox(1, 1.1, window), 1.09], [firefox(1, 2, window), 2],
@@ -258,6 +259,10 @@ test("the zoom and the screen's own ratio told apart by how the ratio changes", 
     "Firefox at 150 %, the window moved to a screen of ratio 2": [storage(), [
       [firefox(1, 1, window), 1], [firefox(1, 1.5, window), 1.5],
       [firefox(2, 1.5, [2000, 1200]), 1.5], [firefox(2, 1, [2000, 1200]), 1]]],
+    "Firefox as the desktop's scale goes from 1 to 2 on the same screen": [rescaled, [
+      [firefox(1, 1, window), 1], [firefox(2, 1, [2000, 1200]), 1]]],
+    "that page reloaded: the new scale kept, not the old": [rescaled, [
+      [firefox(2, 1, [2000, 1200]), 1]]],
     "Firefox's new tab that shows the site at 100 % first, zoomed then": [storage(), [
       [firefox(1, 1, window), 1], [firefox(1, 2, window), 2]]],
     "Firefox opened at 50 %: below any screen's own ratio": [storage(), [
