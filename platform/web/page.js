@@ -19,6 +19,11 @@ var ZavroPage = (function () {
     wake: null, // resolves the program's wait, while it waits
     timer: 0,
     canvas: null,
+    // What takes the keyboard focus: the board in words, inside the canvas.
+    // (A screen reader hears its name and the keys that play when it gets
+    // the focus; the canvas itself, an application, is to Orca 48 a document
+    // of its own, which it never takes into its focus mode.)
+    game: null,
     ctx: null,
     picture: null, // the 640 x 400 picture, off screen
     pictureCtx: null,
@@ -304,9 +309,6 @@ var ZavroPage = (function () {
     if (P.stats.firstFullFrame < 0 && w === kWidth && h === kHeight) {
       P.stats.firstFullFrame = performance.now();
       if (P.status && !P.failed) P.status.hidden = true;
-      // A listener hears what the game is and which keys play it, once.
-      var keys = document.getElementById("game-keys");
-      if (keys) P.say("ZAVRO Othello game. " + keys.textContent, false);
     }
   };
 
@@ -531,7 +533,7 @@ var ZavroPage = (function () {
       repeat = setTimeout(again, P.repeatEvery);
     };
     b.addEventListener("pointerdown", function (e) {
-      // No focus taken from the canvas, no text selected, no mouse events.
+      // No focus taken from the game, no text selected, no mouse events.
       e.preventDefault();
       if (e.button !== 0 || held !== null) return;
       held = e.pointerId;
@@ -580,6 +582,7 @@ var ZavroPage = (function () {
 
   P.start = function () {
     P.canvas = document.getElementById("screen");
+    P.game = document.getElementById("board") || P.canvas;
     P.ended = document.getElementById("ended");
     P.status = document.getElementById("status");
     P.strip = document.getElementById("keys");
@@ -625,7 +628,11 @@ var ZavroPage = (function () {
     };
     window.addEventListener("pointerdown", touched, true);
     window.addEventListener("touchstart", touched, { capture: true, passive: true });
-    P.canvas.addEventListener("mousedown", function () { P.canvas.focus(); });
+    // (Its own focus, not the click's, which would find nothing to focus.)
+    P.canvas.addEventListener("mousedown", function (e) {
+      e.preventDefault();
+      P.game.focus();
+    });
     P.canvas.addEventListener("pointerdown", function (e) {
       if (e.pointerType === "touch") e.preventDefault();
     });
@@ -641,7 +648,7 @@ var ZavroPage = (function () {
     var coarse = window.matchMedia("(pointer: coarse)");
     if (coarse.addEventListener) coarse.addEventListener("change", P.layout);
     P.layout();
-    P.canvas.focus();
+    P.game.focus();
     // Installed and offline: served over HTTP(S) as the site (the one-file
     // build has no worker beside it, and a page from disk registers none).
     var site = document.querySelector("link[rel=manifest]");

@@ -464,6 +464,35 @@ _WEBDRIVER_MODIFIERS = ((ALT, "\ue00a"), (CTRL, "\ue009"), (META, "\ue03d"),
 FIREFOX_START = 150
 
 
+# A fresh firefox-esr profile's preferences for a test: no first-run pages,
+# no update or telemetry, and every connection it would make elsewhere to a
+# closed port of this machine.
+FIREFOX_PREFS = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.disabledForTesting": True,
+    "network.proxy.type": 1, "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9, "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9, "network.proxy.no_proxies_on": "127.0.0.1",
+    "network.proxy.allow_hijacking_localhost": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "extensions.update.enabled": False, "app.normandy.enabled": False,
+}
+
+
+def write_firefox_prefs(profile, more_prefs):
+    """FIREFOX_PREFS and more_prefs as the user.js of the profile folder."""
+    with open(os.path.join(profile, "user.js"), "w") as f:
+        for name, value in dict(FIREFOX_PREFS, **more_prefs).items():
+            f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+
+
 class Firefox:
     """One headless Debian firefox-esr with a fresh profile, driven over its
     own Marionette protocol on 127.0.0.1. Every connection it would make
@@ -476,29 +505,10 @@ class Firefox:
         if not exe:
             raise Failure("firefox-esr is not installed")
         self.profile = tempfile.mkdtemp(prefix="zavro-web-firefox-")
-        prefs = {
+        write_firefox_prefs(self.profile, dict({
             "marionette.port": 0,  # a free port, written to MarionetteActivePort
-            "browser.shell.checkDefaultBrowser": False,
-            "browser.startup.homepage_override.mstone": "ignore",
-            "browser.aboutwelcome.enabled": False,
-            "datareporting.policy.dataSubmissionEnabled": False,
-            "toolkit.telemetry.reportingpolicy.firstRun": False,
-            "app.update.disabledForTesting": True,
-            "network.proxy.type": 1, "network.proxy.http": "127.0.0.1",
-            "network.proxy.http_port": 9, "network.proxy.ssl": "127.0.0.1",
-            "network.proxy.ssl_port": 9, "network.proxy.no_proxies_on": "127.0.0.1",
-            "network.proxy.allow_hijacking_localhost": False,
-            "network.captive-portal-service.enabled": False,
-            "network.connectivity-service.enabled": False,
-            "browser.safebrowsing.malware.enabled": False,
-            "browser.safebrowsing.phishing.enabled": False,
-            "extensions.update.enabled": False, "app.normandy.enabled": False,
             "dom.serviceWorkers.testing.enabled": True,
-        }
-        prefs.update(more_prefs or {})
-        with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for name, value in prefs.items():
-                f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+        }, **(more_prefs or {})))
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC", HOME=self.profile,
                    XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile,
                    MOZ_HEADLESS="1", MOZ_HEADLESS_WIDTH=str(width),

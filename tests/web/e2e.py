@@ -186,16 +186,17 @@ def startup_screen(run):
     run.shows([])
     if run.b.evaluate("document.title") != "ZAVRO Othello":
         raise Failure("the page's title is %r" % run.b.evaluate("document.title"))
-    focused = "document.activeElement === document.getElementById('screen')"
+    # The keyboard focus on the game: its board in words, inside the canvas.
+    focused = "document.activeElement === document.getElementById('board')"
     if not run.b.evaluate(focused):
-        raise Failure("the canvas does not have the keyboard focus")
+        raise Failure("the game does not have the keyboard focus")
     # Focus taken away; a click on the screen gives it back.
     run.b.evaluate("document.activeElement.blur()")
     for kind in ("mousePressed", "mouseReleased"):
         run.b.page("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
                    clickCount=1)
     if not run.b.evaluate(focused):
-        raise Failure("a click on the screen does not give the canvas the keyboard focus")
+        raise Failure("a click on the screen does not give the game the keyboard focus")
     # Served as a web server should: each file's type, gzip where taken.
     for name, kind in (("index.wasm", "application/wasm"), ("index.js", "text/javascript"),
                        ("manifest.webmanifest", "application/manifest+json"),
@@ -924,7 +925,7 @@ def touch_play(run):
         run.b.tap(selector, hold=1.0)
     state = run.b.evaluate("[scrollX, scrollY, visualViewport.scale, "
                            "String(getSelection()), document.activeElement.id]")
-    if state != [0, 0, 1, "", "screen"]:
+    if state != [0, 0, 1, "", "board"]:
         raise Failure("after taps: scroll, zoom, selection, focus %s" % state)
     # And quitting: the game abandoned, then Esc in the menu. The line that
     # says so covers none of the keys, and a tap on Enter starts again.
@@ -972,8 +973,8 @@ def touch_on_desktop(run):
                      "ZavroPage.canvas.style.imageRendering === ''")
     run.b.click('#keys button[data-key="1"]')
     run.shows([49], strip=False)
-    if run.b.evaluate("document.activeElement.id") != "screen":
-        raise Failure("a click on a key took the keyboard focus from the screen")
+    if run.b.evaluate("document.activeElement.id") != "board":
+        raise Failure("a click on a key took the keyboard focus from the game")
 
 
 # --- screen readers, Tab and the browser's chords --------------------------------
@@ -997,10 +998,15 @@ def screen_reader(run):
     apps = [name for role, name in nodes if role == "application"]
     if apps != ["ZAVRO Othello game"]:
         raise Failure("the game is no application named as one: %s" % apps)
-    keys = run.b.evaluate("document.getElementById(ZavroPage.canvas.getAttribute("
-                          "'aria-describedby')).textContent")
-    if not keys.startswith("Keys: 1 and 2 switch the players between MAN and CPU"):
-        raise Failure("the game's description does not give its keys: %r" % keys)
+    # The application and what takes the focus in it (the board, which a
+    # screen reader reads when it gets the focus) are described by the keys.
+    for what in ("canvas", "game"):
+        keys = run.b.evaluate("document.getElementById(ZavroPage.%s.getAttribute("
+                              "'aria-describedby')).textContent" % what)
+        if not keys.startswith("Keys: 1 and 2 switch the players between MAN and CPU"):
+            raise Failure("the %s's description does not give its keys: %r" % (what, keys))
+    if run.b.evaluate("ZavroPage.game.closest('[role=application]') !== ZavroPage.canvas"):
+        raise Failure("the keyboard focus is not inside the application")
     for role, name in (("main", ""), ("heading", "ZAVRO Othello"), ("grid", "Board")):
         if not any(r == role and (not name or n == name) for r, n in nodes):
             raise Failure("no %s %r in the accessibility tree" % (role, name))
@@ -1033,10 +1039,10 @@ def screen_reader(run):
         raise Failure("a blink was announced: %s -> %s" % (s0, s1))
     # Tab leaves the screen, Shift+Tab comes back; the game sees neither.
     run.b.key("Tab")
-    if run.b.evaluate("document.activeElement === ZavroPage.canvas"):
+    if run.b.evaluate("document.activeElement === ZavroPage.game"):
         raise Failure("Tab does not leave the screen")
     run.b.key("Tab", modifiers=browser.SHIFT_HELD)
-    if not run.b.evaluate("document.activeElement === ZavroPage.canvas"):
+    if not run.b.evaluate("document.activeElement === ZavroPage.game"):
         raise Failure("Shift+Tab does not come back to the screen: %s"
                       % run.b.evaluate("document.activeElement.outerHTML"))
     run.keys(["ArrowRight", "ArrowRight", "ArrowRight", "ArrowDown", "ArrowDown"])

@@ -10,8 +10,9 @@ suspension, and then a whole game between the computers to its result.
 
     orca.py BROWSER SITE_DIR       BROWSER: chromium or firefox
 
-Not yet in the suite: it passes with Debian 12's Orca 43; Debian 13's Orca
-48 does not say "Focus mode" in the game (see docs/web.md).
+Each step waits for what a listener must hear, in the words of the page,
+not for Orca's own words (which differ between its versions, Debian 12's
+43 and Debian 13's 48).
 
 Orca writes its debug log with Python's buffering: to a file in 8 KiB
 blocks, so that what it has just said may not be there for many seconds,
@@ -22,7 +23,6 @@ Nothing outlives a run: every process started here is in a session of its
 own, and its whole group is ended at the end.
 """
 
-import json
 import os
 import pty
 import re
@@ -46,6 +46,8 @@ from browser import BOUND, Failure  # noqa: E402
 GAME_BOUND = 180
 
 SPEECH = re.compile(r" - SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
+# What Orca 48 writes to its log every 2 s, busy or not.
+TICK = re.compile(rb" - GENERATOR: Clearing cache\.\r?$")
 
 
 class Desktop:
@@ -112,6 +114,7 @@ class Desktop:
             self.pty, self.pty_slave = pty.openpty()
             tty.setraw(self.pty_slave)
             open(self.orca_log, "wb").close()
+            self.busy_at = time.monotonic()
             self.copier = threading.Thread(target=self.copy_log, daemon=True)
             self.copier.start()
             # Orca runs once per user on the machine: it will not start
@@ -149,6 +152,7 @@ class Desktop:
         return data.decode().split("\n", 1)[0].strip()
 
     def copy_log(self):
+        rest = b""
         with open(self.orca_log, "ab") as log:
             while True:
                 try:
@@ -159,6 +163,10 @@ class Desktop:
                     return
                 log.write(chunk)
                 log.flush()
+                lines = (rest + chunk).split(b"\n")
+                rest = lines[-1]
+                if any(line.strip() and not TICK.search(line) for line in lines):
+                    self.busy_at = time.monotonic()
 
     def said(self):
         """Every text that Orca has sent to speech so far, in order."""
@@ -194,19 +202,15 @@ class Desktop:
 
     def wait_idle(self, quiet=1.0):
         """Waits until Orca has written nothing to its log for quiet
-        seconds: it has said what it had to and handled every event, as a
-        listener waits for the speech to end before the next key. (A key
-        typed while Orca still asks the browser about an event can stall
-        both: the browser hands the key to Orca's key listener and waits,
-        while Orca waits on the browser.)"""
+        seconds (but its clock's tick): it has said what it had to and
+        handled every event, as a listener waits for the speech to end
+        before the next key. (A key typed while Orca still asks the browser
+        about an event can stall both: the browser hands the key to Orca's
+        key listener and waits, while Orca waits on the browser.)"""
         deadline = time.monotonic() + BOUND
-        size, since = -1, time.monotonic()
         while True:
             now = time.monotonic()
-            new = os.path.getsize(self.orca_log)
-            if new != size:
-                size, since = new, now
-            elif now - since >= quiet:
+            if now - self.busy_at >= quiet:
                 return
             if now > deadline:
                 raise Failure("Orca is never idle")
@@ -263,27 +267,7 @@ def open_browser(desktop, kind, url):
         exe = shutil.which("firefox-esr") or shutil.which("firefox")
         if not exe:
             raise Failure("firefox-esr is not installed")
-        prefs = {
-            "browser.shell.checkDefaultBrowser": False,
-            "browser.startup.homepage_override.mstone": "ignore",
-            "browser.aboutwelcome.enabled": False,
-            "datareporting.policy.dataSubmissionEnabled": False,
-            "toolkit.telemetry.reportingpolicy.firstRun": False,
-            "app.update.disabledForTesting": True,
-            "network.proxy.type": 1, "network.proxy.http": "127.0.0.1",
-            "network.proxy.http_port": 9, "network.proxy.ssl": "127.0.0.1",
-            "network.proxy.ssl_port": 9, "network.proxy.no_proxies_on": "127.0.0.1",
-            "network.proxy.allow_hijacking_localhost": False,
-            "network.captive-portal-service.enabled": False,
-            "network.connectivity-service.enabled": False,
-            "browser.safebrowsing.malware.enabled": False,
-            "browser.safebrowsing.phishing.enabled": False,
-            "extensions.update.enabled": False, "app.normandy.enabled": False,
-            "accessibility.force_disabled": 0,
-        }
-        with open(os.path.join(profile, "user.js"), "w") as f:
-            for name, value in prefs.items():
-                f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+        browser.write_firefox_prefs(profile, {"accessibility.force_disabled": 0})
         cmd = [exe, "--no-remote", "--profile", profile, "--width", "1000", "--height", "700",
                url]
         window_class = "firefox"
@@ -310,15 +294,16 @@ def play(kind, site_dir):
         site = browser.Site(site_dir)
         n = len("\n".join(desktop.said()))
         open_browser(desktop, kind, site.url)
-        # The game takes the keys: Orca goes to its focus mode in it, and
-        # the page says what it is and which keys play.
-        loaded = n
-        # (Whether Orca says "Finished loading" before depends on which
-        # comes first, the load or the focus: a listener needs neither.)
-        n = max(desktop.wait_said([r"Focus mode"], loaded, "the game in focus mode",
-                                  timeout=2 * BOUND),
-                desktop.wait_said([r"ZAVRO Othello game\. Keys: 1 and 2 switch the players"],
-                                  loaded, "the game's keys"))
+        # The game takes the keyboard focus, and Orca says what has it and
+        # which keys play (the board and its description). Whether Orca
+        # says that it has gone to its focus mode, and in which words,
+        # differs between its versions: that it has shows in what the keys
+        # below do, which in its browse mode would move Orca's reading point
+        # and never reach the game.
+        n = desktop.wait_said([r"\bBoard\b", r"Keys: 1 and 2 switch the players between MAN "
+                               r"and CPU, Enter starts, the arrows move the cursor"],
+                              n, "the game in focus", timeout=2 * BOUND)
+        began = time.monotonic()
 
         def step(keys, *texts, timeout=BOUND):
             nonlocal n
@@ -327,6 +312,8 @@ def play(kind, site_dir):
                 desktop.xdotool("key", "--clearmodifiers", key)
             n = desktop.wait_said([re.escape(t) for t in texts], n,
                                   "%r after %s" % (texts, keys or "no key"), timeout=timeout)
+            print("%6.1f s  %s: %s" % (time.monotonic() - began, keys or "(no key)",
+                                       " ... ".join(texts)), flush=True)
 
         step("1", "Player 1 CPU")
         step("1", "Player 1 MAN")
