@@ -213,7 +213,8 @@ case "$case_name" in
     }
     park
     xdotool windowfocus --sync "$output"
-    # What the program asks of weston is on its standard error.
+    # What the program asks of weston is on its standard error (libwayland
+    # names an object wl_surface@3, newer releases wl_surface#3).
     others_write_stderr=1
     env -u DISPLAY WAYLAND_DEBUG=1 --default-signal=INT,QUIT "$exe" 2>"$work/stderr" &
     app_pid=$!
@@ -224,7 +225,7 @@ case "$case_name" in
     # with the bar's rows damaged.
     xdotool key Return
     wait_screen "$(expected $ENTER)" "$output" $((640 * fs))x$((400 * fs))+"$bar_x"+$((bar_y + 24 * fs))
-    damaged() { grep 'wl_surface@[0-9]*\.damage_buffer(' "$work/stderr" || true; }
+    damaged() { grep -E 'wl_surface[@#][0-9]+\.damage_buffer\(' "$work/stderr" || true; }
     mark=$(damaged | wc -l) deadline=$((SECONDS + bound))
     while [ "$(damaged | wc -l)" -lt $((mark + 4)) ]; do
       [ $SECONDS -lt $deadline ] || fail "the cursor does not blink"
@@ -232,48 +233,55 @@ case "$case_name" in
     done
     redrawn=$(damaged | tail -n +$((mark + 1)) | awk -F '[(,]' -v bar=$((24 * fs)) '$3 + 0 < bar' | head -1)
     [ -z "$redrawn" ] || fail "the cursor's blink drew the title bar again: $redrawn"
-    # drag X Y DX DY WHAT: pressed at X, Y, dragged by DX, DY and let go.
-    # weston follows once it has the window's request to move or resize:
-    # until the bar shows that, the pointer keeps moving.
-    drag() {
-      local x=$1 y=$2 dx=$3 dy=$4 before step=0 deadline=$((SECONDS + bound))
-      before=$(title_bar)
-      xdotool mousemove --window "$output" "$x" "$y" mousedown 1
-      while [ "$(title_bar)" = "$before" ]; do
-        [ $SECONDS -lt $deadline ] || fail "$5 did nothing"
-        step=$((1 - step))
-        xdotool mousemove --window "$output" $((x + (dx + step) * fs)) $((y + dy * fs))
-        sleep 0.1
-      done
-      xdotool mousemove --window "$output" $((x + dx * fs)) $((y + dy * fs)) mouseup 1
-      park
-    }
-    # wait_bar "X Y WIDTH" WHAT: until the bar is there and that wide.
+    # wait_bar "X Y WIDTH" WHAT [PARTLY]: until the bar is there and that
+    # wide, its rows whole (with PARTLY, only its top row: the pointer may
+    # be over it).
     wait_bar() {
-      local deadline=$((SECONDS + bound)) found=""
+      local deadline=$((SECONDS + bound)) found="" whole=whole
+      [ -z "${3:-}" ] || whole=""
       while :; do
-        found=$(title_bar "" whole)
+        found=$(title_bar "" "$whole")
         [ "${found% *}" = "$1" ] && break
         [ $SECONDS -lt $deadline ] || fail "$2: the title bar is at (x y width) ${found:-nowhere}, expected $1"
         sleep 0.1
       done
       read -r bar_x bar_y bar_w _ <<<"$found"
     }
+    # drag X Y DX DY "X Y WIDTH" WHAT: pressed at X, Y and dragged by DX, DY
+    # until the bar is there and that wide, then let go. weston follows once
+    # it has the window's request to move or resize: until the bar shows
+    # that, the pointer keeps moving.
+    drag() {
+      local x=$1 y=$2 dx=$3 dy=$4 before step=0 deadline=$((SECONDS + bound))
+      before=$(title_bar)
+      xdotool mousemove --window "$output" "$x" "$y" mousedown 1
+      while [ "$(title_bar)" = "$before" ]; do
+        [ $SECONDS -lt $deadline ] || fail "$6 did nothing"
+        step=$((1 - step))
+        xdotool mousemove --window "$output" $((x + (dx + step) * fs)) $((y + dy * fs))
+        sleep 0.1
+      done
+      xdotool mousemove --window "$output" $((x + dx * fs)) $((y + dy * fs))
+      wait_bar "$5" "$6" partly
+      xdotool mouseup 1
+      park
+      wait_bar "$5" "$6, let go"
+    }
     # The title bar, dragged 60 across (to the left where the window is on
     # the right, to keep its bar whole on the output) and 40 down.
     dx=60
     [ "$bar_x" -lt $((80 * fs)) ] || dx=-60
-    drag $((bar_x + 100 * fs)) $((bar_y + 20 * fs)) $dx 40 "dragging the title bar"
-    wait_bar "$((bar_x + dx * fs)) $((bar_y + 40 * fs)) $bar_w" "dragged by $dx x 40"
+    drag $((bar_x + 100 * fs)) $((bar_y + 20 * fs)) $dx 40 \
+      "$((bar_x + dx * fs)) $((bar_y + 40 * fs)) $bar_w" "dragging the title bar by $dx x 40"
     # Its side (the right one, or the left where the right has no room),
     # dragged 40 out: 40 wider, the picture centred; the window keeps that
     # size when it is restored after being maximised.
     if [ $((bar_x + bar_w)) -le $((760 * fs)) ]; then
-      drag $((bar_x + bar_w - 3 * fs)) $((bar_y + 200 * fs)) 40 0 "dragging the window's right side"
-      wait_bar "$bar_x $bar_y $((680 * fs))" "its right side dragged 40 out"
+      drag $((bar_x + bar_w - 3 * fs)) $((bar_y + 200 * fs)) 40 0 \
+        "$bar_x $bar_y $((680 * fs))" "dragging the window's right side 40 out"
     else
-      drag $((bar_x + 2 * fs)) $((bar_y + 200 * fs)) -40 0 "dragging the window's left side"
-      wait_bar "$((bar_x - 40 * fs)) $bar_y $((680 * fs))" "its left side dragged 40 out"
+      drag $((bar_x + 2 * fs)) $((bar_y + 200 * fs)) -40 0 \
+        "$((bar_x - 40 * fs)) $bar_y $((680 * fs))" "dragging the window's left side 40 out"
     fi
     wait_screen "$(expected $ENTER)" "$output" $((640 * fs))x$((400 * fs))+$((bar_x + 20 * fs))+$((bar_y + 24 * fs))
     # A double click on the bar: maximised, as wide as the output, the
