@@ -57,13 +57,20 @@ std::string SetOwnColorsBytes() {
 
 std::string QueryOwnColorsBytes() {
   std::string bytes;
-  for (int i = 0; i < 16; ++i) bytes += "\033]4;" + std::to_string(kFirstOwnColor + i) + ";?\007";
+  for (int i = 0; i < 16; ++i) {
+    bytes += "\033]4;";
+    bytes += std::to_string(kFirstOwnColor + i);
+    bytes += ";?\007";
+  }
   return bytes;
 }
 
 std::string ResetOwnColorsBytes() {
   std::string bytes = "\033]104";
-  for (int i = 0; i < 16; ++i) bytes += ";" + std::to_string(kFirstOwnColor + i);
+  for (int i = 0; i < 16; ++i) {
+    bytes += ';';
+    bytes += std::to_string(kFirstOwnColor + i);
+  }
   return bytes + "\007";
 }
 
