@@ -10,10 +10,11 @@
 #
 #   kde_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 #
-# CASE: scale_1, scale_2: KWin's output at that scale (KWin 5; KWin 6's
-# windowed output stays at 1, and the case says so); the program opens
-# natively with the desktop entry's app id and KWin's frame, plays, sharp,
-# and the frame's close button ends it with status 0.
+# CASE: scale_1, scale_2, scale_1_25, scale_1_5: KWin's output at that
+# scale (1.25 for 1_25; KWin 5: KWin 6's windowed output stays at 1, and the
+# case says so); the program opens natively with the desktop entry's app id
+# and KWin's frame, plays, sharp, and the frame's close button ends it with
+# status 0.
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
@@ -40,7 +41,7 @@ stop_kwin() {
 }
 trap 'stop_kwin; cleanup' EXIT
 
-# start_kwin SCALE: KWin's output of 960 x 600 logical pixels at SCALE, on
+# start_kwin SCALE: KWin's output of 1920 x 1200 device pixels at SCALE, on
 # a D-Bus session bus of its own; WAYLAND_DISPLAY names it.
 start_kwin() {
   need kwin_wayland dbus-daemon gdbus convert
@@ -66,7 +67,8 @@ start_kwin() {
   # Its scripts' print() comes as debug messages of the category js.
   env HOME="$work/home" XDG_CONFIG_HOME="$config" QT_LOGGING_RULES='js.debug=true' \
     QT_MESSAGE_PATTERN='%{category}: %{message}' \
-    "$work/kwin_wayland" --x11-display "$DISPLAY" --width 960 --height 600 --scale "$scale" \
+    "$work/kwin_wayland" --x11-display "$DISPLAY" --width "$(awk -v s="$scale" 'BEGIN {print 1920 / s}')" \
+    --height "$(awk -v s="$scale" 'BEGIN {print 1200 / s}')" --scale "$scale" \
     --socket zavro-kde --no-lockscreen --no-global-shortcuts --no-kactivities >"$work/kwin.log" 2>&1 &
   kwin_pid=$!
   local deadline=$((SECONDS + bound))
@@ -128,9 +130,11 @@ wait_window() {
   [ "$no_border" = false ] || fail "KWin draws no frame around the window"
 }
 
+# device N: N logical pixels in device pixels, rounded as KWin places them.
+device() { awk -v n="$1" -v s="$scale" 'BEGIN {printf "%d", n * s + 0.5}'; }
+
 # kde_shot: the window's content in device pixels into $work/shot.ppm.
-# KWin's X window shows its output in device pixels: as many per logical
-# pixel as the scale.
+# KWin's X window shows its output in device pixels.
 kde_shot() {
   local x y w h device_width
   read -r _ _ _ _ _ _ x y w h <<<"$facts"
@@ -141,9 +145,9 @@ kde_shot() {
     echo "note: $("$work/kwin_wayland" --version 2>/dev/null) keeps its windowed output at scale 1; the case runs at 1"
     scale=1
   fi
-  [ "$device_width" = $((logical_width * scale)) ] ||
+  [ "$device_width" = "$(device "$logical_width")" ] ||
     fail "KWin's output is $device_width device pixels wide, $logical_width logical ones at scale $scale"
-  timeout "$bound" import -window "$output" -crop "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" \
+  timeout "$bound" import -window "$output" -crop "$(device "$w")x$(device "$h")+$(device "$x")+$(device "$y")" \
     -depth 8 "ppm:$work/shot.ppm" 2>"$work/import.err"
 }
 
@@ -166,9 +170,10 @@ kde_screen() {
 ENTER=13 DOWN=20480
 
 case "$case_name" in
-  scale_1 | scale_2)
+  scale_1 | scale_2 | scale_1_25 | scale_1_5)
     start_x 1920x1200
-    start_kwin "${case_name#scale_}"
+    s=${case_name#scale_}
+    start_kwin "${s/_/.}"
     launch_app
     wait_window
     kde_screen "$(expected)"
@@ -182,7 +187,7 @@ case "$case_name" in
     # Breeze's close button: the title bar's right end, its centre 19
     # logical pixels left of the frame's right edge and 18 below its top.
     read -r _ _ fx fy fw _ <<<"$facts"
-    xdotool mousemove --window "$output" $(((fx + fw - 19) * scale)) $(((fy + 18) * scale)) click 1
+    xdotool mousemove --window "$output" "$(device $((fx + fw - 19)))" "$(device $((fy + 18)))" click 1
     expect_exit 0
     ;;
 
