@@ -43,10 +43,9 @@ for tool in "$bare" "$frame_tool" "$key_tool"; do
 done
 
 work=$(mktemp -d)
-app_pid="" frame_pid=""
+app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$frame_pid" ] && kill "$frame_pid" 2>/dev/null || true
   stop_x
   rm -rf "$work"
 }
@@ -55,31 +54,15 @@ trap cleanup EXIT
 # start_x DEPTH: a private X server of 1024 x 768 at this depth.
 # shellcheck source=scripts/servers.sh
 source "$ROOT/scripts/servers.sh"
+# shellcheck source=bench/measure.sh
+source "$ROOT/bench/measure.sh"
 start_x() { start_xvfb "$work" 1024x768 "$1" || exit 1; }
 stop_x() { stop_xvfb; }
 start_x 24
 
-# CPU time of a process in nanoseconds.
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
-
 # start PROGRAM: starts it and waits for its first full frame; sets app_pid
 # and startup_ms.
-start() {
-  local out="$work/frame.$RANDOM" t0 t1
-  "$frame_tool" 640 400 >"$out" &
-  frame_pid=$!
-  for _ in $(seq 1000); do
-    grep -q '^ready$' "$out" && break
-    sleep 0.01
-  done
-  t0=$(date +%s%N)
-  "$1" 2>/dev/null &
-  app_pid=$!
-  wait "$frame_pid" || { frame_pid=""; echo "window: $1 showed no frame" >&2; exit 1; }
-  frame_pid=""
-  t1=$(sed -n 2p "$out")
-  startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
-}
+start() { frame_start "$1"; }
 
 # launch PROGRAM NAME: starts it and waits until its window (titled NAME)
 # is mapped; sets app_pid.
@@ -95,19 +78,6 @@ stop() {
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
 }
-
-# idle_cpu SECONDS: percent of one core the running program used.
-idle_cpu() {
-  local a b
-  a=$(cpu_ns "$app_pid")
-  sleep "$1"
-  b=$(cpu_ns "$app_pid")
-  awk -v a="$a" -v b="$b" -v s="$1" 'BEGIN {printf "%.2f", (b - a) / (s * 1e9) * 100}'
-}
-
-status_field() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
-
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # Start-up: the two programs take turns, so that both meet the same load.
 bare_times=() win_times=()
@@ -126,10 +96,7 @@ win_startup=$(printf '%s\n' "${win_times[@]}" | median)
 # PREFIX_*.
 settled() {
   launch "$1" "$2"
-  sleep 1  # let it settle into its wait
-  eval "$3_cpu=$(idle_cpu 10)"
-  eval "$3_hwm=$(status_field "$app_pid" VmHWM)"
-  eval "$3_threads=$(status_field "$app_pid" Threads)"
+  settle "$3"
 }
 
 percentile() { sort -n | awk -v p="$1" '{v[NR] = $1} END {i = int(NR * p / 100 + 0.999); if (i < 1) i = 1; printf "%.2f", v[i]}'; }
@@ -163,9 +130,6 @@ settled "$bare" '^bare SDL2 window$' bare30
 stop
 settled "$exe" '^ZAVRO Othello$' win30
 stop
-
-mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
 
 echo "window idle CPU (menu, 10 s): $win_cpu % of one core (bare SDL2 window: $bare_cpu %)"
 echo "window CPU while the cursor blinks (game, 10 s): $win_blink_cpu % of one core"

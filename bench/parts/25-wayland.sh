@@ -64,17 +64,9 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=scripts/servers.sh
 source "$ROOT/scripts/servers.sh"
+# shellcheck source=bench/measure.sh
+source "$ROOT/bench/measure.sh"
 
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
-status_field() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-idle_cpu() {
-  local a b
-  a=$(cpu_ns "$app_pid")
-  sleep "$1"
-  b=$(cpu_ns "$app_pid")
-  awk -v a="$a" -v b="$b" -v s="$1" 'BEGIN {printf "%.2f", (b - a) / (s * 1e9) * 100}'
-}
 stop() {
   kill -TERM "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
@@ -137,21 +129,9 @@ x_env=(env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY")
 # default on X) and waits until its first frame of WIDTH x HEIGHT (default
 # 640 x 400) is in Xvfb's pixels; sets app_pid and startup_ms.
 x_start() {
-  local out="$work/frame.$RANDOM" t0 t1 watcher program=$1 width=${2:-640} height=${3:-400}
   local run=("${x_env[@]}")
   [ $# -gt 3 ] && run=("${@:4}")
-  "$frame_tool" "$width" "$height" >"$out" &
-  watcher=$!
-  for _ in $(seq 1000); do
-    grep -q '^ready$' "$out" && break
-    sleep 0.01
-  done
-  t0=$(date +%s%N)
-  "${run[@]}" "$program" 2>/dev/null &
-  app_pid=$!
-  wait "$watcher" || { echo "wayland: $program showed no frame on X" >&2; exit 1; }
-  t1=$(sed -n 2p "$out")
-  startup_ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
+  frame_start "$1" "${2:-640}" "${3:-400}" "${run[@]}"
 }
 
 # Start-up, in turns.
@@ -182,13 +162,7 @@ settled() {
     bare_x) x_start "$bare_x" ;;
     x) x_start "$exe" ;;
   esac
-  sleep 1
-  local switches
-  switches=$(status_field "$app_pid" voluntary_ctxt_switches)
-  eval "$1_cpu=$(idle_cpu 10)"
-  eval "$1_wakeups=$(($(status_field "$app_pid" voluntary_ctxt_switches) - switches))"
-  eval "$1_hwm=$(status_field "$app_pid" VmHWM)"
-  eval "$1_threads=$(status_field "$app_pid" Threads)"
+  settle "$1"
 }
 settled bare_wl
 stop
@@ -264,12 +238,7 @@ if command -v weston >/dev/null && command -v xwininfo >/dev/null; then
   # shellcheck disable=SC2086
   bare_framed_startup=$(printf '%s\n' ${times[bare_framed]} | median)
   x_start "$exe" 640 424 "${w_env[@]}"
-  sleep 1
-  switches=$(status_field "$app_pid" voluntary_ctxt_switches)
-  framed_cpu=$(idle_cpu 10)
-  framed_wakeups=$(($(status_field "$app_pid" voluntary_ctxt_switches) - switches))
-  framed_hwm=$(status_field "$app_pid" VmHWM)
-  framed_threads=$(status_field "$app_pid" Threads)
+  settle framed
   xdotool key Return
   sleep 1
   framed_blink=$(idle_cpu 10)
@@ -277,9 +246,6 @@ if command -v weston >/dev/null && command -v xwininfo >/dev/null; then
   stop
   framed=1
 fi
-
-mb() { awk -v k="$1" 'BEGIN {printf "%.1f MB", k / 1024}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
 
 echo "wayland start-up to the first frame: $wl_startup ms, median of 9 (X: $x_startup ms," \
   "$(ratio "$wl_startup" "$x_startup"); bare Wayland window: $bare_wl_startup ms; bare SDL2 window on X: $bare_x_startup ms)"
