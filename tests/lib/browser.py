@@ -20,6 +20,12 @@ import tempfile
 import threading
 import time
 
+# A browser on an X display with no session bus of its own starts one for
+# that display (D-Bus's X autolaunch), and the accessibility bus with it,
+# both left running when the browser ends; and one of the caller's would
+# get the browser's clients. It gets an address that connects nowhere.
+NO_SESSION_BUS = "disabled:"
+
 
 class Failure(Exception):
     pass
@@ -176,6 +182,7 @@ class Browser:
                    XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        env["DBUS_SESSION_BUS_ADDRESS"] = NO_SESSION_BUS
         if display:
             env["DISPLAY"] = display
         self.proc = subprocess.Popen(
@@ -515,6 +522,7 @@ class Firefox:
                    MOZ_HEADLESS_HEIGHT=str(height))
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        env["DBUS_SESSION_BUS_ADDRESS"] = NO_SESSION_BUS
         if display:
             for name in ("MOZ_HEADLESS", "MOZ_HEADLESS_WIDTH", "MOZ_HEADLESS_HEIGHT"):
                 del env[name]
