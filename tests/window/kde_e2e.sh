@@ -11,10 +11,9 @@
 #   kde_e2e.sh CASE ZAVRO_OTHELLO EXPECT CHECK
 #
 # CASE: scale_1, scale_2, scale_1_25, scale_1_5: KWin's output at that
-# scale (1.25 for 1_25; KWin 5: KWin 6's windowed output stays at 1, and the
-# case says so); the program opens natively with the desktop entry's app id
-# and KWin's frame, plays, sharp, and the frame's close button ends it with
-# status 0.
+# scale (1.25 for 1_25); the program opens natively with the desktop
+# entry's app id and KWin's frame, plays, sharp, and the frame's close
+# button ends it with status 0.
 set -euo pipefail
 case_name=$1 exe=$2 expect=$3 check=$4
 
@@ -53,6 +52,17 @@ start_kwin() {
   # none here, so that a key whose release comes late on a busy machine is
   # one key.
   printf '[Keyboard]\nKeyRepeat=nothing\nKeyboardRepeating=2\n' >"$config/kcminputrc"
+  # KWin 6 takes its outputs' scale from its output configuration, not from
+  # --scale (which sizes the window only): the window's output, X11-0, at
+  # SCALE. KWin 5 reads no such file.
+  cat >"$config/kwinoutputconfig.json" <<JSON
+[
+  {"name": "outputs", "data": [{"connectorName": "X11-0", "scale": $scale,
+    "mode": {"width": 1920, "height": 1200, "refreshRate": 60000}}]},
+  {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0,
+    "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+JSON
   mkfifo "$work/bus.address"
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$runtime/bus" --print-address=3 \
     3>"$work/bus.address" >"$work/dbus.log" 2>&1 &
@@ -139,12 +149,6 @@ kde_shot() {
   local x y w h device_width
   read -r _ _ _ _ _ _ x y w h <<<"$facts"
   device_width=$(xwininfo -id "$output" | awk '/Width:/ { print $2 }')
-  if [ "$scale" != 1 ] && [ "$device_width" = "$logical_width" ]; then
-    # KWin 6's windowed back end leaves its output at scale 1 whatever
-    # --scale says: the case goes on at that scale, and says so.
-    echo "note: $("$work/kwin_wayland" --version 2>/dev/null) keeps its windowed output at scale 1; the case runs at 1"
-    scale=1
-  fi
   [ "$device_width" = "$(device "$logical_width")" ] ||
     fail "KWin's output is $device_width device pixels wide, $logical_width logical ones at scale $scale"
   timeout "$bound" import -window "$output" -crop "$(device "$w")x$(device "$h")+$(device "$x")+$(device "$y")" \
@@ -187,7 +191,9 @@ case "$case_name" in
     # Breeze's close button: the title bar's right end, its centre 19
     # logical pixels left of the frame's right edge and 18 below its top.
     read -r _ _ fx fy fw _ <<<"$facts"
-    xdotool mousemove --window "$output" "$(device $((fx + fw - 19)))" "$(device $((fy + 18)))" click 1
+    # (KWin 6 gives fractional logical coordinates at fractional scales.)
+    xdotool mousemove --window "$output" "$(device "$(awk -v x="$fx" -v w="$fw" 'BEGIN {print x + w - 19}')")" \
+      "$(device "$(awk -v y="$fy" 'BEGIN {print y + 18}')")" click 1
     expect_exit 0
     ;;
 
