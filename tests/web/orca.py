@@ -4,9 +4,11 @@ private D-Bus session, chromium or firefox-esr in a private X server with a
 window manager, and keys typed through X with xdotool as a person types
 them. What Orca says is read from its debug log (each line it sends to
 speech), and each step waits until Orca has said what a listener needs:
-the players toggled with 1 and 2, the square that each arrow moves the
-cursor to, the move that Z plays and the computer's answer, the
-suspension, and then a whole game between the computers to its result.
+the game when it gets the focus, the players toggled with 1 and 2 (also
+after Tab and Shift+Tab, out of the game and back), the square that each
+arrow moves the cursor to, the move that Z plays and the computer's
+answer, the suspension, and then a whole game between the computers to
+its result.
 
     orca.py BROWSER SITE_DIR       BROWSER: chromium or firefox
 
@@ -23,12 +25,14 @@ Nothing outlives a run: every process started here is in a session of its
 own, and its whole group is ended at the end.
 """
 
+import errno
 import os
 import pty
 import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -44,6 +48,8 @@ from browser import BOUND, Failure  # noqa: E402
 # A whole game between the computers: a second a move, at most 60 moves,
 # on a busy machine.
 GAME_BOUND = 180
+# Another run of this user's to end: a whole one on a busy machine.
+TURN_BOUND = 600
 
 SPEECH = re.compile(r" - SPEECH OUTPUT: '(.*?)'(?: ?\{|$)")
 # What Orca 48 writes to its log every 2 s, busy or not.
@@ -287,7 +293,39 @@ def open_browser(desktop, kind, url):
     desktop.xdotool("windowactivate", "--sync", windows[-1])
 
 
+def take_turn():
+    """Orca runs once per user on a machine: it does not start while the
+    same user runs another (it looks among the machine's processes), even
+    one on another D-Bus session, and its --replace would end that one. A
+    run waits for another of the same user to end: each holds an abstract
+    socket of that user's name while it lasts, which goes with it however
+    it ends, and which every root of the machine that shares its network
+    sees (as Orca sees the processes of a root that shares them)."""
+    turn = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    deadline = time.monotonic() + TURN_BOUND
+    while True:
+        try:
+            turn.bind("\0zavro-othello-orca-%d" % os.getuid())
+            return turn
+        except OSError as e:
+            if e.errno != errno.EADDRINUSE:
+                turn.close()
+                raise
+        if time.monotonic() > deadline:
+            turn.close()
+            raise Failure("another run with Orca, of the same user, did not end")
+        time.sleep(0.5)
+
+
 def play(kind, site_dir):
+    turn = take_turn()
+    try:
+        play_in_turn(kind, site_dir)
+    finally:
+        turn.close()
+
+
+def play_in_turn(kind, site_dir):
     desktop = Desktop()
     site = None
     try:
@@ -317,7 +355,8 @@ def play(kind, site_dir):
 
         step("1", "Player 1 CPU")
         step("1", "Player 1 MAN")
-        step("2", "Player 2 CPU")
+        # Out of the game and back, as a listener may: the keys still play.
+        step("Tab shift+Tab 2", "Board", "Player 2 CPU")
         step("Return", "BLACK 2, WHITE 2. Player 1 Turn. A1, empty")
         step("Right", "B1, empty")
         step("Down", "B2, empty")
