@@ -48,6 +48,9 @@ app_pid=""
 helper_pids=()
 fail_logs=()
 others_write_stderr=""
+# What wait_screen takes its screenshots with (into $work/shot.ppm): shot,
+# of an X window, unless a suite sets its own compositor's.
+screen_shot=shot
 cleanup() {
   local pid
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
@@ -141,8 +144,8 @@ shot() {
     timeout "$bound" import -window "$window" "${crop[@]}" -depth 8 "ppm:$work/shot.ppm" 2>"$work/import.err"
 }
 
-# wait_screen EXPECTED_FILE [WINDOW [CROP]]: until a screenshot shows that
-# screen. With a cursor, only a shot in its on phase shows where it is, so
+# wait_screen EXPECTED_FILE [ARGS...]: until a screenshot ($screen_shot
+# ARGS: for shot, WINDOW [CROP]) shows that screen. With a cursor, only a shot in its on phase shows where it is, so
 # one must come.
 wait_screen() {
   local deadline=$((SECONDS + bound))
@@ -150,7 +153,7 @@ wait_screen() {
   # command substitution that made it.
   [ -s "$1" ] || fail "no expected screen to wait for"
   while :; do
-    if shot "${2:-}" "${3:-}" && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
+    if "$screen_shot" "${2:-}" "${3:-}" && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
       [ "$(cat "$work/check.out")" != "blink off" ]; then
       return
     fi

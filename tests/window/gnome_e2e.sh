@@ -20,6 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/x_harness.sh
 . "$here/../lib/x_harness.sh"
 fail_logs=(mutter.log)
+screen_shot=gnome_shot
 
 # start_mutter SCALE: a nested mutter with one 1920 x 1200 monitor at SCALE,
 # on a D-Bus session bus of its own; WAYLAND_DISPLAY names it. Its settings
@@ -118,22 +119,6 @@ gnome_shot() {
     content_at="$x $y"
 }
 
-# gnome_screen EXPECTED: until the window shows that screen, sharp.
-gnome_screen() {
-  local deadline=$((SECONDS + bound))
-  while :; do
-    if gnome_shot && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
-      [ "$(cat "$work/check.out")" != "blink off" ]; then
-      return
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      cat "$work/check.err" "$work/import.err" >&2 2>/dev/null
-      fail "the window did not show the expected screen at scale $scale"
-    fi
-    sleep 0.1
-  done
-}
-
 # The window is no X window: the program made none on the X server that
 # DISPLAY names, and mutter, without Xwayland, shows Wayland windows only.
 not_on_x() {
@@ -151,10 +136,10 @@ case "$case_name" in
     start_mutter "${case_name#scale_}"
     content=$((640 * scale))x$((400 * scale))
     launch_app
-    gnome_screen "$(expected)"
+    wait_screen "$(expected)"
     not_on_x
     keys 2 Return Down
-    gnome_screen "$(expected 50 $ENTER $DOWN)"
+    wait_screen "$(expected 50 $ENTER $DOWN)"
     # The program's own title bar above it, 24 high, light grey while the
     # window has the focus; a click in the middle of its close button, the
     # bar's right end (docs/window.md), ends the program with status 0.

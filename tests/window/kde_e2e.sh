@@ -21,6 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/x_harness.sh
 . "$here/../lib/x_harness.sh"
 fail_logs=(kwin.log)
+screen_shot=kde_shot
 app_id=invalid.zavro.othello
 kwin_pid=""
 
@@ -155,22 +156,6 @@ kde_shot() {
     -depth 8 "ppm:$work/shot.ppm" 2>"$work/import.err"
 }
 
-# kde_screen EXPECTED: until the window shows that screen, sharp.
-kde_screen() {
-  local deadline=$((SECONDS + bound))
-  while :; do
-    if kde_shot && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
-      [ "$(cat "$work/check.out")" != "blink off" ]; then
-      return
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      cat "$work/check.err" "$work/import.err" >&2 2>/dev/null
-      fail "the window did not show the expected screen at scale $scale"
-    fi
-    sleep 0.1
-  done
-}
-
 ENTER=13 DOWN=20480
 
 case "$case_name" in
@@ -180,14 +165,14 @@ case "$case_name" in
     start_kwin "${s/_/.}"
     launch_app
     wait_window
-    kde_screen "$(expected)"
+    wait_screen "$(expected)"
     # No X window: KWin, without Xwayland, shows Wayland windows only, and
     # the program made none on the X server that DISPLAY names.
     if xdotool search --name '^ZAVRO Othello$' >/dev/null 2>&1; then
       fail "the program opened an X window"
     fi
     keys 2 Return Down
-    kde_screen "$(expected 50 $ENTER $DOWN)"
+    wait_screen "$(expected 50 $ENTER $DOWN)"
     # Breeze's close button: the title bar's right end, its centre 19
     # logical pixels left of the frame's right edge and 18 below its top.
     read -r _ _ fx fy fw _ <<<"$facts"

@@ -19,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/x_harness.sh
 . "$here/../lib/x_harness.sh"
 fail_logs=(sway.log)
+screen_shot=sway_shot
 app_id=invalid.zavro.othello
 
 # start_sway SCALE [REPEAT_DELAY REPEAT_RATE]: a headless sway with one
@@ -99,29 +100,15 @@ wait_window() {
   [ "$id" = "$app_id" ] || fail "the app id is $id, expected $app_id"
 }
 
-# sway_shot: the window's content in device pixels into $work/shot.ppm.
+# sway_shot [SIZE]: the window's content in device pixels into
+# $work/shot.ppm (and, given SIZE, WxH in device pixels, only at that size).
+# shellcheck disable=SC2120 # called by wait_screen, with the SIZE it is given
 sway_shot() {
   local x y w h
   read -r _ _ x y w h <<<"$(window_facts)"
   [ -n "${h:-}" ] || return 1
-  timeout "$bound" grim -s "$scale" -g "$x,$y ${w}x$h" -t ppm "$work/shot.ppm" 2>"$work/import.err"
-}
-
-# sway_screen EXPECTED [SIZE]: until the window shows that screen, sharp
-# (and, given SIZE, WxH in device pixels, at that size).
-sway_screen() {
-  local deadline=$((SECONDS + bound))
-  while :; do
-    if sway_shot && { [ -z "${2:-}" ] || [ "$(identify -format %wx%h "$work/shot.ppm")" = "$2" ]; } && "$check" "$1" "$work/shot.ppm" >"$work/check.out" 2>"$work/check.err" &&
-      [ "$(cat "$work/check.out")" != "blink off" ]; then
-      return
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      cat "$work/check.err" "$work/import.err" >&2 2>/dev/null
-      fail "the window did not show the expected screen at scale $scale"
-    fi
-    sleep 0.1
-  done
+  timeout "$bound" grim -s "$scale" -g "$x,$y ${w}x$h" -t ppm "$work/shot.ppm" 2>"$work/import.err" &&
+    { [ -z "${1:-}" ] || [ "$(identify -format %wx%h "$work/shot.ppm")" = "$1" ]; }
 }
 
 # type_keys KEY...: wtype's key names, one call each (wtype loses keys sent
@@ -159,9 +146,9 @@ case "$case_name" in
     sharp=1
     case $scale in 1.*) sway_fractional || sharp="" ;; esac
     if [ -n "$sharp" ]; then
-      sway_screen "$(expected)"
+      wait_screen "$(expected)"
       type_keys 2 Return Down
-      sway_screen "$(expected 50 $ENTER $DOWN)"
+      wait_screen "$(expected 50 $ENTER $DOWN)"
     else
       echo "note: $(sway --version) has no fractional scales; at $scale only the compositor scales, with blur"
       type_keys 2 Return Down
@@ -170,9 +157,9 @@ case "$case_name" in
       # F11: fullscreen on the whole output (1920 x 1200 device pixels, the
       # picture at 3), and back; the game never sees the key.
       type_keys F11
-      sway_screen "$(expected 50 $ENTER $DOWN)" 1920x1200
+      wait_screen "$(expected 50 $ENTER $DOWN)" 1920x1200
       type_keys F11
-      sway_screen "$(expected 50 $ENTER $DOWN)" 1280x800
+      wait_screen "$(expected 50 $ENTER $DOWN)" 1280x800
       # Alt+F4 through the compositor's keymap (wtype's own) is a close
       # request too.
       wtype -s 400 -M alt -k F4 -m alt || fail "wtype could not type Alt+F4"
@@ -187,12 +174,12 @@ case "$case_name" in
     start_sway 1
     launch_app
     wait_window
-    sway_screen "$(expected)"
+    wait_screen "$(expected)"
     set_scale 2
-    sway_screen "$(expected)"
+    wait_screen "$(expected)"
     type_keys Return
     set_scale 1
-    sway_screen "$(expected $ENTER)"
+    wait_screen "$(expected $ENTER)"
     close_window
     expect_exit 0
     ;;
@@ -207,9 +194,9 @@ case "$case_name" in
     start_sway 1 500 1
     launch_app
     wait_window
-    sway_screen "$(expected)"
+    wait_screen "$(expected)"
     type_keys Return
-    sway_screen "$(expected $ENTER)"
+    wait_screen "$(expected $ENTER)"
     # (wtype waits first, as in type_keys: a key pressed as its keyboard
     # comes is only among the keys held at the window's keyboard enter.)
     wtype -s 400 -P Right -s 2500 -p Right || fail "wtype could not hold Right"
