@@ -17,12 +17,40 @@
 #                           idle CPU over 10 s, wake-ups (voluntary context
 #                           switches) meanwhile, peak memory (VmHWM, KB) and
 #                           threads into PREFIX_cpu, _wakeups, _hwm, _threads
+#   stop                    asks the program to close (SIGTERM, which both
+#                           front ends take for a close request), waits for
+#                           its end and clears app_pid
+#   wait_output PATTERN SOCKET X Y
+#                           waits until a nested compositor's X window (its
+#                           name matching PATTERN) and its Wayland socket
+#                           (a path) are there, parks the pointer at X,Y of
+#                           that window and gives it the keyboard; sets output
 #   cpu_ns PID              CPU time the process has used, in nanoseconds
 #   status_field PID FIELD  a field of /proc/PID/status (VmHWM, Threads, ...)
 #   idle_cpu SECONDS        percent of one core $app_pid used meanwhile
 #   median                  the median of the numbers on standard input
 #   mb KB                   KB as "N.N MB"
 #   ratio A B               A / B as "N.NNx" ("-" where B is 0)
+
+stop() {
+  kill -TERM "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+wait_output() {
+  output=""
+  for _ in $(seq 600); do
+    output=$(xwininfo -root -tree | awk -v p="$1" '$0 ~ p { print $1; exit }')
+    [ -n "$output" ] && [ -S "$2" ] && break
+    sleep 0.05
+  done
+  [ -n "$output" ] || { echo "bench: the compositor did not start" >&2; exit 1; }
+  sleep 1
+  xdotool mousemove --window "$output" "$3" "$4"
+  xdotool windowfocus --sync "$output"
+  sleep 0.5
+}
 
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 

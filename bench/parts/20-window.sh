@@ -73,11 +73,6 @@ launch() {
     { echo "window: $1 showed no window" >&2; exit 1; }
 }
 
-stop() {
-  kill -TERM "$app_pid"  # SDL turns it into a quit event: a close request
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
 
 # Start-up: the two programs take turns, so that both meet the same load.
 bare_times=() win_times=()

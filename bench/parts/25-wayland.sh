@@ -67,11 +67,6 @@ source "$ROOT/scripts/servers.sh"
 # shellcheck source=bench/measure.sh
 source "$ROOT/bench/measure.sh"
 
-stop() {
-  kill -TERM "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
 
 # ---- Wayland: a headless sway with one 1280 x 800 output at scale 1.
 runtime="$work/run"
@@ -212,17 +207,7 @@ if command -v weston >/dev/null && command -v xwininfo >/dev/null; then
   XDG_RUNTIME_DIR=$weston_run weston --config="$work/weston.ini" --socket=zavro-bench --idle-time=0 \
     --backend=x11-backend.so --use-pixman --width=1000 --height=700 >"$work/weston.log" 2>&1 &
   weston_pid=$!
-  output=""
-  for _ in $(seq 600); do
-    output=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
-    [ -n "$output" ] && [ -S "$weston_run/zavro-bench" ] && break
-    sleep 0.05
-  done
-  [ -n "$output" ] || { echo "wayland: weston did not start" >&2; exit 1; }
-  sleep 1
-  xdotool mousemove --window "$output" 998 698
-  xdotool windowfocus --sync "$output"
-  sleep 0.5
+  wait_output '"Weston Compositor' "$weston_run/zavro-bench" 998 698
   w_env=(env -u DISPLAY XDG_RUNTIME_DIR="$weston_run" WAYLAND_DISPLAY=zavro-bench)
   times[framed]="" times[bare_framed]=""
   for _ in $(seq 9); do

@@ -61,11 +61,6 @@ source "$ROOT/scripts/servers.sh"
 # shellcheck source=bench/measure.sh
 source "$ROOT/bench/measure.sh"
 
-stop() {
-  kill -TERM "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
 
 # start_bus: a D-Bus session bus in a runtime folder of its own.
 start_bus() {
@@ -77,23 +72,6 @@ start_bus() {
   bus_pid=$!
   read -r -t 30 DBUS_SESSION_BUS_ADDRESS <"$work/bus.$1" || { echo "desktops: no D-Bus bus" >&2; exit 1; }
   export DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=$runtime
-}
-
-# wait_output PATTERN SOCKET: the compositor's X window (its name matching
-# PATTERN) and Wayland socket are there; the pointer is parked in its
-# corner and the keyboard given to it; sets output.
-wait_output() {
-  output=""
-  for _ in $(seq 600); do
-    output=$(xwininfo -root -tree | awk -v p="$1" '$0 ~ p { print $1; exit }')
-    [ -n "$output" ] && [ -S "$XDG_RUNTIME_DIR/$2" ] && break
-    sleep 0.05
-  done
-  [ -n "$output" ] || { echo "desktops: the compositor did not start" >&2; exit 1; }
-  sleep 1
-  xdotool mousemove --window "$output" 0 0
-  xdotool windowfocus --sync "$output"
-  sleep 0.5
 }
 
 # measure WHO WIDTH HEIGHT ENV...: the settled figures in the menu, then the
@@ -132,7 +110,7 @@ if command -v mutter >/dev/null; then
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1200x900 \
     mutter --nested --wayland --no-x11 --wayland-display=zavro-bench >"$work/mutter.log" 2>&1 &
   compositor_pid=$!
-  wait_output '"mutter": ' zavro-bench
+  wait_output '"mutter": ' "$XDG_RUNTIME_DIR/zavro-bench" 0 0
   measure mutter 640 424 env WAYLAND_DISPLAY=zavro-bench
   mutter_version=$(mutter --version | head -1)
   stop_compositor
@@ -153,7 +131,7 @@ if command -v kwin_wayland >/dev/null; then
     "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1200 --height 900 --scale 1 \
     --socket zavro-bench --no-lockscreen --no-global-shortcuts --no-kactivities >"$work/kwin.log" 2>&1 &
   compositor_pid=$!
-  wait_output '"KDE Wayland Compositor' zavro-bench
+  wait_output '"KDE Wayland Compositor' "$XDG_RUNTIME_DIR/zavro-bench" 0 0
   measure kwin 640 400 env WAYLAND_DISPLAY=zavro-bench
   kwin_version=$("$work/kwin_wayland" --version 2>/dev/null | head -1)
   stop_compositor
