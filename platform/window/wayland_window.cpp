@@ -33,6 +33,16 @@ namespace platform::window {
 
 namespace {
 
+// Gives the pointer back: released where the seat is new enough to be told,
+// else only forgotten here.
+void ReleasePointer(wl_pointer* pointer) {
+  if (wl_pointer_get_version(pointer) >= 3) {
+    wl_pointer_release(pointer);
+  } else {
+    wl_pointer_destroy(pointer);
+  }
+}
+
 using platform::Clock;
 
 using Area = kit::PictureArea;
@@ -388,11 +398,7 @@ const wl_seat_listener WaylandWindow::kSeatListener = [] {
       w->pointer_ = wl_seat_get_pointer(seat);
       wl_pointer_add_listener(w->pointer_, &kPointerListener, w);
     } else if (!pointing && w->pointer_) {
-      if (wl_pointer_get_version(w->pointer_) >= 3) {
-        wl_pointer_release(w->pointer_);
-      } else {
-        wl_pointer_destroy(w->pointer_);
-      }
+      ReleasePointer(w->pointer_);
       w->pointer_ = nullptr;
       w->pointerIn_ = w->closePressed_ = false;
       w->PointerMoved();
@@ -599,13 +605,7 @@ WaylandWindow::~WaylandWindow() {
   if (cursorBuffer_) wl_buffer_destroy(cursorBuffer_);
   if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (keyboard_) wl_keyboard_release(keyboard_);
-  if (pointer_) {
-    if (wl_pointer_get_version(pointer_) >= 3) {
-      wl_pointer_release(pointer_);
-    } else {
-      wl_pointer_destroy(pointer_);
-    }
-  }
+  if (pointer_) ReleasePointer(pointer_);
   for (auto& o : outputs_) wl_output_destroy(o->output);
   if (seat_) wl_seat_destroy(seat_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
