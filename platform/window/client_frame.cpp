@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "platform/kit/vga_font.h"
 #include "platform/palette.h"
@@ -42,15 +41,7 @@ FramePart FrameLayout::Hit(int x, int y) const {
 namespace {
 
 void Fill(const PixelTarget& t, int x0, int y0, int x1, int y1, uint8_t colour) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, t.width), y1 = std::min(y1, t.height);
-  const uint32_t value = t.colours[colour];
-  for (int y = y0; y < y1; ++y) {
-    uint8_t* row = t.pixels + static_cast<ptrdiff_t>(y) * t.pitch;
-    for (int x = x0; x < x1; ++x) {
-      std::memcpy(row + x * t.bytesPerPixel, &value, static_cast<size_t>(t.bytesPerPixel));
-    }
-  }
+  FillRect(t, x0, y0, x1, y1, t.colours[colour]);
 }
 
 // The glyph's set pixels, each a square of scale device pixels, with its

@@ -24,6 +24,8 @@ void Put(uint8_t* p, uint32_t value, int bytes) {
   std::memcpy(p, &value, static_cast<size_t>(bytes));
 }
 
+}  // namespace
+
 void FillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t value) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0);
   x1 = std::min(x1, t.width), y1 = std::min(y1, t.height);
@@ -32,8 +34,6 @@ void FillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t val
     for (int x = x0; x < x1; ++x) Put(row + x * t.bytesPerPixel, value, t.bytesPerPixel);
   }
 }
-
-}  // namespace
 
 void CopyScaled(const kit::Picture& picture, int x, int y, int w, int h, Placement place,
                 const PixelTarget& t) {

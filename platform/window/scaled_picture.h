@@ -32,6 +32,10 @@ struct PixelTarget {
 void CopyScaled(const kit::Picture& picture, int x, int y, int w, int h, Placement place,
                 const PixelTarget& target);
 
+// Fills the target's pixels from x0, y0 up to x1, y1 (cut to the target)
+// with value.
+void FillRect(const PixelTarget& target, int x0, int y0, int x1, int y1, uint32_t value);
+
 // Fills everything of the target outside the placed picture with colour 0.
 void FillBorder(Placement place, const PixelTarget& target);
 
